@@ -1,0 +1,398 @@
+#include "records/format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace rec {
+
+// ---------------------------------------------------------------------------
+// Layout parsing
+
+namespace {
+
+struct LayoutParser {
+  std::string_view s;
+  std::size_t p = 0;
+
+  [[noreturn]] void bad(const char* why) const {
+    throw std::invalid_argument(std::string("layout ") + std::string(s) + ": " + why);
+  }
+  void skip_blanks() {
+    while (p < s.size() && s[p] == ' ') ++p;
+  }
+  bool digit() const { return p < s.size() && s[p] >= '0' && s[p] <= '9'; }
+  int number() {
+    if (!digit()) bad("number expected");
+    int v = 0;
+    while (digit()) v = v * 10 + (s[p++] - '0');
+    return v;
+  }
+
+  // Parses descriptors up to the closing parenthesis of the current list.
+  std::vector<Layout::Node> list() {
+    std::vector<Layout::Node> nodes;
+    for (;;) {
+      skip_blanks();
+      if (p >= s.size()) bad("missing )");
+      if (s[p] == ')') {
+        ++p;
+        return nodes;
+      }
+      nodes.push_back(descriptor());
+      skip_blanks();
+      if (p < s.size() && s[p] == ',') ++p;
+    }
+  }
+
+  Layout::Node descriptor() {
+    Layout::Node n{};
+    if (s[p] == '\'') {
+      ++p;
+      n.kind = Layout::Kind::Literal;
+      for (;;) {
+        if (p >= s.size()) bad("unclosed literal");
+        if (s[p] == '\'') {
+          if (p + 1 < s.size() && s[p + 1] == '\'') {
+            n.literal += '\'';
+            p += 2;
+            continue;
+          }
+          ++p;
+          return n;
+        }
+        n.literal += s[p++];
+      }
+    }
+    int count = digit() ? number() : -1;
+    if (p >= s.size()) bad("descriptor expected");
+    char c = s[p++];
+    switch (c) {
+      case '(':
+        n.kind = Layout::Kind::Group;
+        n.repeat = count < 0 ? 1 : count;
+        n.children = list();
+        return n;
+      case 'X':
+      case 'x':
+        n.kind = Layout::Kind::X;
+        n.w = count < 0 ? 1 : count;
+        return n;
+      case 'A':
+      case 'a':
+      case 'I':
+      case 'i':
+        n.kind = (c == 'A' || c == 'a') ? Layout::Kind::A : Layout::Kind::I;
+        n.repeat = count < 0 ? 1 : count;
+        n.w = number();
+        return n;
+      case 'F':
+      case 'f':
+      case 'E':
+      case 'e':
+        n.kind = (c == 'F' || c == 'f') ? Layout::Kind::F : Layout::Kind::E;
+        n.repeat = count < 0 ? 1 : count;
+        n.w = number();
+        if (p >= s.size() || s[p] != '.') bad("w.d expected");
+        ++p;
+        n.d = number();
+        return n;
+      default:
+        bad("unknown descriptor");
+    }
+  }
+};
+
+bool has_data(const std::vector<Layout::Node>& nodes) {
+  for (const Layout::Node& n : nodes) {
+    if (n.kind == Layout::Kind::Group ? has_data(n.children)
+                                      : (n.kind != Layout::Kind::X && n.kind != Layout::Kind::Literal))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Layout::Layout(std::string_view spec) {
+  LayoutParser parser{spec};
+  parser.skip_blanks();
+  if (parser.p >= spec.size() || spec[parser.p] != '(') parser.bad("must start with (");
+  ++parser.p;
+  nodes_ = parser.list();
+  parser.skip_blanks();
+  if (parser.p != spec.size()) parser.bad("text after the closing )");
+  for (std::size_t k = 0; k < nodes_.size(); ++k)
+    if (nodes_[k].kind == Kind::Group) restart_ = k;
+  if (!has_data(nodes_)) restart_ = nodes_.size();  // nothing to take items: never restart
+}
+
+// ---------------------------------------------------------------------------
+// Fields
+
+namespace {
+
+void put_padded(std::string& out, const char* text, std::size_t len, int w) {
+  if (len > static_cast<std::size_t>(w)) {
+    out.append(static_cast<std::size_t>(w), '*');
+    return;
+  }
+  out.append(static_cast<std::size_t>(w) - len, ' ');
+  out.append(text, len);
+}
+
+}  // namespace
+
+void put_text(std::string& out, std::string_view s, int w) {
+  std::size_t width = static_cast<std::size_t>(w);
+  if (s.size() >= width) {
+    out.append(s.substr(0, width));
+  } else {
+    out.append(width - s.size(), ' ');
+    out.append(s);
+  }
+}
+
+void put_int(std::string& out, std::int64_t v, int w) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  put_padded(out, buf, static_cast<std::size_t>(r.ptr - buf), w);
+}
+
+void put_fixed(std::string& out, float v, int w, int d) {
+  if (!std::isfinite(v)) {
+    out.append(static_cast<std::size_t>(w), '*');
+    return;
+  }
+  // The exact value of the float, rounded once to d decimals.
+  char buf[64];
+  char* p = buf;
+  if (v < 0.0f) *p++ = '-';
+  auto r = std::to_chars(p, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, d);
+  if (r.ec != std::errc()) {
+    out.append(static_cast<std::size_t>(w), '*');
+    return;
+  }
+  put_padded(out, buf, static_cast<std::size_t>(r.ptr - buf), w);
+}
+
+void put_exponent(std::string& out, float v, int w, int d) {
+  if (!std::isfinite(v) || d < 1) {
+    out.append(static_cast<std::size_t>(w), '*');
+    return;
+  }
+  char text[64];
+  std::size_t len = 0;
+  if (v < 0.0f) text[len++] = '-';
+  text[len++] = '0';
+  text[len++] = '.';
+  int exponent = 0;
+  if (v == 0.0f) {
+    for (int k = 0; k < d; ++k) text[len++] = '0';
+  } else {
+    // d significant digits of the exact value: x.xxxe+yy, read as 0.xxxx times 10^(yy+1).
+    char sci[64];
+    auto r = std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific, d - 1);
+    std::string_view s(sci, static_cast<std::size_t>(r.ptr - sci));
+    std::size_t e = s.find('e');
+    for (std::size_t k = 0; k < e; ++k)
+      if (s[k] != '.') text[len++] = s[k];
+    std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
+    exponent += 1;
+  }
+  text[len++] = 'E';
+  text[len++] = exponent < 0 ? '-' : '+';
+  int mag = std::abs(exponent);
+  if (mag >= 100) text[len++] = static_cast<char>('0' + mag / 100);
+  text[len++] = static_cast<char>('0' + mag / 10 % 10);
+  text[len++] = static_cast<char>('0' + mag % 10);
+  put_padded(out, text, len, w);
+}
+
+void put_list_real(std::string& out, float v) {
+  if (!std::isfinite(v)) {
+    out += std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity");
+    return;
+  }
+  if (v == 0.0f) {
+    out += std::signbit(v) ? "-0.0" : "0.0";
+    return;
+  }
+  // Significant digits and decimal exponent: shortest round-trip form, or 7 digits.
+  char sci[64];
+  auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
+  std::string_view s(sci, static_cast<std::size_t>(r.ptr - sci));
+  std::size_t e = s.find('e');
+  std::size_t digit_count = e - (s[0] == '-' ? 1 : 0) - (s.find('.') < e ? 1 : 0);
+  if (digit_count > 7) {
+    r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 6);
+    s = std::string_view(sci, static_cast<std::size_t>(r.ptr - sci));
+    e = s.find('e');
+  }
+  char digits[16];
+  std::size_t nd = 0;
+  for (std::size_t k = 0; k < e; ++k)
+    if (s[k] >= '0' && s[k] <= '9') digits[nd++] = s[k];
+  while (nd > 1 && digits[nd - 1] == '0') --nd;
+  int exponent = 0;
+  std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
+
+  if (v < 0.0f) out += '-';
+  float mag = std::fabs(v);
+  if (mag >= 1e-3f && mag < 1e7f) {
+    // Fixed point: digits placed around the decimal point, at least one digit on each side.
+    if (exponent < 0) {
+      out += "0.";
+      out.append(static_cast<std::size_t>(-exponent - 1), '0');
+      out.append(digits, nd);
+    } else {
+      std::size_t int_digits = static_cast<std::size_t>(exponent) + 1;
+      for (std::size_t k = 0; k < int_digits; ++k) out += k < nd ? digits[k] : '0';
+      out += '.';
+      if (nd > int_digits)
+        out.append(digits + int_digits, nd - int_digits);
+      else
+        out += '0';
+    }
+    return;
+  }
+  out += digits[0];
+  out += '.';
+  if (nd > 1)
+    out.append(digits + 1, nd - 1);
+  else
+    out += '0';
+  out += 'E';
+  out += exponent < 0 ? '-' : '+';
+  int m = std::abs(exponent);
+  if (m < 10) out += '0';
+  char eb[8];
+  auto er = std::to_chars(eb, eb + sizeof eb, m);
+  out.append(eb, static_cast<std::size_t>(er.ptr - eb));
+}
+
+// ---------------------------------------------------------------------------
+// Formatted records
+
+namespace {
+
+struct RecordWriter {
+  std::string& out;
+  std::span<const Item> items;
+  std::size_t next = 0;
+  std::size_t pending_blanks = 0;  // columns skipped by X, written only if a field follows
+  bool ended = false;
+
+  void flush_blanks() {
+    out.append(pending_blanks, ' ');
+    pending_blanks = 0;
+  }
+
+  void data(const Layout::Node& n) {
+    const Item& it = items[next++];
+    flush_blanks();
+    switch (n.kind) {
+      case Layout::Kind::A:
+        if (it.kind == ItemKind::Text)
+          put_text(out, it.text, n.w);
+        else
+          out.append(static_cast<std::size_t>(n.w), '*');
+        break;
+      case Layout::Kind::I:
+        if (it.kind == ItemKind::Int)
+          put_int(out, it.i, n.w);
+        else
+          out.append(static_cast<std::size_t>(n.w), '*');
+        break;
+      case Layout::Kind::F:
+      case Layout::Kind::E: {
+        float v = it.kind == ItemKind::Real ? it.r : static_cast<float>(it.i);
+        if (it.kind == ItemKind::Text)
+          out.append(static_cast<std::size_t>(n.w), '*');
+        else if (n.kind == Layout::Kind::F)
+          put_fixed(out, v, n.w, n.d);
+        else
+          put_exponent(out, v, n.w, n.d);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  void walk(const std::vector<Layout::Node>& nodes, std::size_t from) {
+    for (std::size_t k = from; k < nodes.size() && !ended; ++k) {
+      const Layout::Node& n = nodes[k];
+      switch (n.kind) {
+        case Layout::Kind::Literal:
+          flush_blanks();
+          out += n.literal;
+          break;
+        case Layout::Kind::X:
+          pending_blanks += static_cast<std::size_t>(n.w);
+          break;
+        case Layout::Kind::Group:
+          for (int r = 0; r < n.repeat && !ended; ++r) walk(n.children, 0);
+          break;
+        default:
+          for (int r = 0; r < n.repeat; ++r) {
+            if (next == items.size()) {
+              ended = true;
+              return;
+            }
+            data(n);
+          }
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void write_formatted(std::string& out, const Layout& layout, std::span<const Item> items) {
+  RecordWriter w{out, items};
+  w.walk(layout.nodes(), 0);
+  out += '\n';
+  while (!w.ended && w.next < items.size() && layout.restart() < layout.nodes().size()) {
+    std::size_t before = w.next;
+    w.pending_blanks = 0;
+    w.walk(layout.nodes(), layout.restart());
+    out += '\n';
+    if (w.next == before) break;  // the part that starts again takes no item
+  }
+}
+
+// ---------------------------------------------------------------------------
+// List-directed lines
+
+void write_list(std::string& out, std::span<const Item> items) {
+  if (items.empty()) {
+    out += '\n';
+    return;
+  }
+  out += ' ';
+  bool after_number = false;
+  bool first = true;
+  for (const Item& it : items) {
+    if (it.kind == ItemKind::Text) {
+      if (after_number) out += ' ';
+      out += it.text;
+      after_number = false;
+    } else {
+      if (!first) out += ' ';
+      if (it.kind == ItemKind::Int) {
+        char buf[16];
+        auto r = std::to_chars(buf, buf + sizeof buf, it.i);
+        out.append(buf, static_cast<std::size_t>(r.ptr - buf));
+      } else {
+        put_list_real(out, it.r);
+      }
+      after_number = true;
+    }
+    first = false;
+  }
+  out += '\n';
+}
+
+}  // namespace rec

@@ -1,0 +1,99 @@
+// Formatted and list-directed output: the one place where numbers and texts become characters.
+//
+// A layout is a parenthesised list of edit descriptors, parsed once:
+//   Aw  text field        Iw  integer field      Fw.d fixed-point real
+//   Ew.d exponent-form real (0.dddE+xx)          nX   move n columns right
+//   'text' literal        rD  repeat count       r(...) group
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/text.h"
+
+namespace rec {
+
+enum class ItemKind : unsigned char { Text, Int, Real };
+
+// One value handed to a record writer. Built implicitly, so a call reads
+// write_list(out, {"Opened unit=", unit, " filename=", name}).
+struct Item {
+  ItemKind kind;
+  std::string_view text;
+  std::int32_t i = 0;
+  float r = 0.0f;
+
+  Item(std::string_view s) : kind(ItemKind::Text), text(s) {}  // NOLINT
+  Item(const char* s) : kind(ItemKind::Text), text(s) {}       // NOLINT
+  Item(const std::string& s) : kind(ItemKind::Text), text(s) {}  // NOLINT
+  template <std::size_t N>
+  Item(const Text<N>& t) : kind(ItemKind::Text), text(t.view()) {}  // NOLINT
+  Item(std::int32_t v) : kind(ItemKind::Int), i(v) {}                // NOLINT
+  Item(std::int16_t v) : kind(ItemKind::Int), i(v) {}                // NOLINT
+  Item(float v) : kind(ItemKind::Real), r(v) {}                      // NOLINT
+};
+
+using Items = std::initializer_list<Item>;
+
+class Layout {
+ public:
+  // Throws std::invalid_argument on a malformed layout (a programming error).
+  explicit Layout(std::string_view spec);
+
+  enum class Kind : unsigned char { A, I, F, E, X, Literal, Group };
+  struct Node {
+    Kind kind;
+    int repeat = 1;
+    int w = 0;  // width, or the column count of X
+    int d = 0;
+    std::string literal;
+    std::vector<Node> children;
+  };
+  const std::vector<Node>& nodes() const { return nodes_; }
+  // Where a record starts again when items are left over at the end of the layout.
+  std::size_t restart() const { return restart_; }
+
+ private:
+  std::vector<Node> nodes_;
+  std::size_t restart_ = 0;
+};
+
+// Appends the records that the layout makes of the items, each ending with '\n'.
+// A data descriptor reached with no item left ends the record there; items left over
+// at the end of the layout start a new record at the last group (or the beginning).
+void write_formatted(std::string& out, const Layout& layout, std::span<const Item> items);
+inline void write_formatted(std::string& out, const Layout& layout, Items items) {
+  write_formatted(out, layout, std::span<const Item>(items.begin(), items.size()));
+}
+
+// A formatted write into an in-memory line (the LINE buffer): its first record fills the
+// line from column 1 and every column the write does not reach becomes blank.
+template <std::size_t N>
+void write_formatted(Text<N>& line, const Layout& layout, Items items) {
+  std::string rec;
+  write_formatted(rec, layout, items);
+  std::size_t end = rec.find('\n');
+  line.assign(std::string_view(rec).substr(0, end));
+}
+
+// Appends one list-directed line ending with '\n': one leading blank, texts whole and
+// unquoted, numbers set off by a blank on either side. No items: an empty line.
+void write_list(std::string& out, std::span<const Item> items);
+inline void write_list(std::string& out, Items items) {
+  write_list(out, std::span<const Item>(items.begin(), items.size()));
+}
+
+// The single fields, for writers that format straight into a buffer.
+void put_text(std::string& out, std::string_view s, int w);
+void put_int(std::string& out, std::int64_t v, int w);
+void put_fixed(std::string& out, float v, int w, int d);
+void put_exponent(std::string& out, float v, int w, int d);
+// A real as list-directed output shows it: at most 7 significant digits, the shortest
+// form that reads back to the same value when there is one.
+void put_list_real(std::string& out, float v);
+
+}  // namespace rec

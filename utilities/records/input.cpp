@@ -1,0 +1,293 @@
+#include "records/input.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace rec {
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+int parse_int(std::string_view s, std::int64_t& v) {
+  std::size_t k = 0;
+  bool negative = false;
+  if (k < s.size() && (s[k] == '+' || s[k] == '-')) negative = s[k++] == '-';
+  if (k == s.size()) return kBadValue;
+  for (std::size_t j = k; j < s.size(); ++j)
+    if (s[j] < '0' || s[j] > '9') return kBadValue;
+  std::uint64_t mag = 0;
+  for (std::size_t j = k; j < s.size(); ++j) {
+    if (mag > (std::numeric_limits<std::uint64_t>::max() - 9) / 10) return kOutOfRange;
+    mag = mag * 10 + static_cast<std::uint64_t>(s[j] - '0');
+  }
+  if (mag > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return kOutOfRange;
+  v = negative ? -static_cast<std::int64_t>(mag) : static_cast<std::int64_t>(mag);
+  return 0;
+}
+
+int parse_real(std::string_view s, float& v) {
+  // Form: [sign] (digits [. [digits]] | . digits) [(E|D) [sign] digits]
+  std::size_t k = 0;
+  bool negative = false;
+  if (k < s.size() && (s[k] == '+' || s[k] == '-')) negative = s[k++] == '-';
+  std::size_t mantissa_digits = 0;
+  std::size_t start = k;
+  while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k, ++mantissa_digits;
+  if (k < s.size() && s[k] == '.') {
+    ++k;
+    while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k, ++mantissa_digits;
+  }
+  if (mantissa_digits == 0) return kBadValue;
+  std::size_t mantissa_end = k;
+  if (k < s.size()) {
+    char c = s[k];
+    if (c != 'e' && c != 'E' && c != 'd' && c != 'D') return kBadValue;
+    ++k;
+    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+    std::size_t exp_digits = 0;
+    while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k, ++exp_digits;
+    if (exp_digits == 0 || k != s.size()) return kBadValue;
+  }
+
+  // The standard conversion wants no plus sign and the letter e.
+  char small[128];
+  std::string big;
+  char* buf = small;
+  std::size_t len = s.size() - start;
+  if (len + 1 > sizeof small) {
+    big.resize(len + 1);
+    buf = big.data();
+  }
+  std::memcpy(buf, s.data() + start, len);
+  if (mantissa_end - start < len) buf[mantissa_end - start] = 'e';
+  buf[len] = '\0';
+
+  float f = 0.0f;
+  auto r = std::from_chars(buf, buf + len, f, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Too large is an error; too small becomes the nearest value the float holds.
+    errno = 0;
+    double d = std::strtod(buf, nullptr);
+    if (std::isinf(d) || std::fabs(d) > FLT_MAX) return kOutOfRange;
+    f = static_cast<float>(d);
+  } else if (r.ec != std::errc() || r.ptr != buf + len) {
+    return kBadValue;
+  }
+  v = negative ? -f : f;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// List-directed reading
+
+namespace {
+
+bool ends_value(char c) { return c == ' ' || c == ',' || c == '/'; }
+
+struct ListScanner {
+  RecordSource& src;
+  ReadError* err;
+  std::string_view rec;
+  std::size_t pos = 0;
+
+  // Moves to the next non-blank character, going on to further records as needed.
+  // Returns 0 when one is there, else the status of the failed record read.
+  int skip_blanks() {
+    for (;;) {
+      while (pos < rec.size() && rec[pos] == ' ') ++pos;
+      if (pos < rec.size()) return 0;
+      int got = src.next(rec);
+      pos = 0;
+      if (got != 1) return fail_record(got);
+    }
+  }
+
+  int fail_record(int got) {
+    if (err) {
+      err->value.clear();
+      err->expected = got == 0 ? "more values" : "a readable record";
+      err->record = src.records_read() + (got == 0 ? 0 : 1);
+    }
+    return got == 0 ? kEndOfFile : got;
+  }
+
+  int fail_value(int status, std::string_view value, const char* expected) {
+    if (err) {
+      err->value.assign(value);
+      err->expected = expected;
+      err->record = src.records_read();
+    }
+    return status;
+  }
+
+  // A text value at pos: quoted (doubled delimiters stand for one; an unclosed quotation
+  // runs to the end of the record) or up to the next blank, comma or slash.
+  std::string_view text_value(std::string& scratch) {
+    char q = rec[pos];
+    if (q != '\'' && q != '"') {
+      std::size_t start = pos;
+      while (pos < rec.size() && !ends_value(rec[pos])) ++pos;
+      return rec.substr(start, pos - start);
+    }
+    ++pos;
+    std::size_t start = pos;
+    bool doubled = false;
+    while (pos < rec.size()) {
+      if (rec[pos] == q) {
+        if (pos + 1 < rec.size() && rec[pos + 1] == q) {
+          doubled = true;
+          pos += 2;
+          continue;
+        }
+        break;
+      }
+      ++pos;
+    }
+    std::string_view inner = rec.substr(start, pos - start);
+    if (pos < rec.size()) ++pos;  // the closing delimiter
+    if (!doubled) return inner;
+    scratch.clear();
+    for (std::size_t k = 0; k < inner.size(); ++k) {
+      scratch += inner[k];
+      if (inner[k] == q) ++k;
+    }
+    return scratch;
+  }
+
+  std::string_view token() {
+    std::size_t start = pos;
+    while (pos < rec.size() && !ends_value(rec[pos])) ++pos;
+    return rec.substr(start, pos - start);
+  }
+
+  int store(const Target& t, std::string& scratch) {
+    if (t.kind == Target::Kind::Text) {
+      assign_text(static_cast<char*>(t.p), t.len, text_value(scratch));
+      return 0;
+    }
+    if (rec[pos] == '\'' || rec[pos] == '"') {
+      std::size_t start = pos;
+      text_value(scratch);
+      return fail_value(kBadValue, rec.substr(start, pos - start),
+                        t.kind == Target::Kind::Real ? "a real number" : "an integer");
+    }
+    std::string_view tok = token();
+    if (t.kind == Target::Kind::Real) {
+      float f;
+      int status = parse_real(tok, f);
+      if (status == kOutOfRange) return fail_value(status, tok, "a real number within the range of a 32-bit real");
+      if (status != 0) return fail_value(status, tok, "a real number");
+      *static_cast<float*>(t.p) = f;
+      return 0;
+    }
+    std::int64_t v;
+    int status = parse_int(tok, v);
+    if (status == kBadValue) return fail_value(status, tok, "an integer");
+    if (t.kind == Target::Kind::Int16) {
+      if (status != 0 || v < INT16_MIN || v > INT16_MAX)
+        return fail_value(kOutOfRange, tok, "an integer from -32768 to 32767");
+      *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(v);
+    } else {
+      if (status != 0 || v < INT32_MIN || v > INT32_MAX)
+        return fail_value(kOutOfRange, tok, "an integer from -2147483648 to 2147483647");
+      *static_cast<std::int32_t*>(t.p) = static_cast<std::int32_t>(v);
+    }
+    return 0;
+  }
+};
+
+}  // namespace
+
+int read_list(RecordSource& src, std::span<const Target> targets, ReadError* err) {
+  thread_local std::string scratch;
+  ListScanner s{src, err, {}, 0};
+  int got = src.next(s.rec);
+  if (got != 1) return s.fail_record(got);
+  // A value, a comma or the start of the read came last; a comma after a comma (or at
+  // the start) is a null value that leaves its target unchanged.
+  bool after_value = false;
+  for (const Target& t : targets) {
+    if (int status = s.skip_blanks(); status != 0) return status;
+    if (after_value) {
+      if (s.rec[s.pos] == ',') {
+        ++s.pos;
+        if (int status = s.skip_blanks(); status != 0) return status;
+      }
+    }
+    char c = s.rec[s.pos];
+    if (c == '/') return 0;
+    if (c == ',') {
+      ++s.pos;
+      after_value = false;
+      continue;
+    }
+    if (int status = s.store(t, scratch); status != 0) return status;
+    after_value = true;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Formatted reading of text fields
+
+namespace {
+
+struct FieldReader {
+  std::string_view record;
+  std::span<const Target> targets;
+  std::size_t column = 0;
+  std::size_t next = 0;
+
+  void walk(const std::vector<Layout::Node>& nodes) {
+    for (const Layout::Node& n : nodes) {
+      if (next == targets.size()) return;
+      switch (n.kind) {
+        case Layout::Kind::X:
+          column += static_cast<std::size_t>(n.w);
+          break;
+        case Layout::Kind::Group:
+          for (int r = 0; r < n.repeat && next < targets.size(); ++r) walk(n.children);
+          break;
+        case Layout::Kind::A:
+          for (int r = 0; r < n.repeat && next < targets.size(); ++r) field(static_cast<std::size_t>(n.w));
+          break;
+        default:
+          break;  // the program reads only text fields
+      }
+    }
+  }
+
+  void field(std::size_t w) {
+    const Target& t = targets[next++];
+    char* dst = static_cast<char*>(t.p);
+    // The w characters of the field, blanks past the end of the record.
+    auto at = [&](std::size_t k) { return column + k < record.size() ? record[column + k] : ' '; };
+    if (w >= t.len) {
+      for (std::size_t k = 0; k < t.len; ++k) dst[k] = at(w - t.len + k);
+    } else {
+      for (std::size_t k = 0; k < w; ++k) dst[k] = at(k);
+      std::memset(dst + w, ' ', t.len - w);
+    }
+    column += w;
+  }
+};
+
+}  // namespace
+
+void read_text_fields(std::string_view record, const Layout& layout, std::span<const Target> targets) {
+  FieldReader r{record, targets};
+  r.walk(layout.nodes());
+}
+
+void read_chars(std::string_view record, std::span<char> chars) {
+  std::size_t n = record.size() < chars.size() ? record.size() : chars.size();
+  std::memcpy(chars.data(), record.data(), n);
+  std::memset(chars.data() + n, ' ', chars.size() - n);
+}
+
+}  // namespace rec

@@ -1,0 +1,88 @@
+#include "records/source.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace rec {
+
+namespace {
+constexpr std::size_t kBlock = 1 << 18;
+}
+
+FileRecords::~FileRecords() { close(); }
+
+void FileRecords::attach(int fd, std::string name, bool owned) {
+  close();
+  fd_ = fd;
+  owned_ = owned;
+  eof_ = false;
+  name_ = std::move(name);
+  if (buf_.size() < kBlock) buf_.resize(kBlock);
+  begin_ = end_ = 0;
+  records_read_ = 0;
+}
+
+int FileRecords::close() {
+  int status = 0;
+  if (fd_ >= 0 && owned_ && ::close(fd_) != 0) status = errno;
+  fd_ = -1;
+  return status;
+}
+
+int FileRecords::fill() {
+  if (begin_ > 0) {
+    std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);  // a line longer than the buffer
+  for (;;) {
+    ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+    if (n > 0) {
+      end_ += static_cast<std::size_t>(n);
+      return 0;
+    }
+    if (n == 0) {
+      eof_ = true;
+      return 0;
+    }
+    if (errno != EINTR) {
+      eof_ = true;  // a failed read is not retried: the file ends here
+      return errno;
+    }
+  }
+}
+
+bool FileRecords::at_end() {
+  if (fd_ < 0) return true;
+  while (begin_ == end_ && !eof_)
+    if (fill() != 0) return false;  // let next() report the error
+  return begin_ == end_;
+}
+
+int FileRecords::next(std::string_view& rec) {
+  if (fd_ < 0) return 0;
+  for (;;) {
+    const char* start = buf_.data() + begin_;
+    const void* lf = std::memchr(start, '\n', end_ - begin_);
+    if (lf != nullptr) {
+      std::size_t len = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+      begin_ += len + 1;
+      if (len > 0 && start[len - 1] == '\r') --len;
+      rec = std::string_view(start, len);
+      ++records_read_;
+      return 1;
+    }
+    if (eof_) {
+      if (begin_ == end_) return 0;
+      rec = std::string_view(start, end_ - begin_);
+      begin_ = end_;
+      ++records_read_;
+      return 1;
+    }
+    if (int err = fill(); err != 0) return err;
+  }
+}
+
+}  // namespace rec

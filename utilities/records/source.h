@@ -1,0 +1,74 @@
+// Where records come from: a file or standard input read in large blocks, or one in-memory line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rec {
+
+// next(): 1 with the record in rec (valid until the next call), 0 at end of file,
+// or a positive error number when the read fails.
+class RecordSource {
+ public:
+  virtual ~RecordSource() = default;
+  virtual int next(std::string_view& rec) = 0;
+  long records_read() const { return records_read_; }
+  // What error reports call the source: a file name or "standard input".
+  virtual std::string_view name() const = 0;
+
+ protected:
+  long records_read_ = 0;
+};
+
+// Lines of a file descriptor. A record ends at LF; a CR right before the LF is not part of
+// it; a last line without a line end is a record.
+class FileRecords : public RecordSource {
+ public:
+  FileRecords() = default;
+  FileRecords(const FileRecords&) = delete;
+  FileRecords& operator=(const FileRecords&) = delete;
+  ~FileRecords() override;
+
+  // Takes ownership of fd when owned is true (closed by close() or the destructor).
+  void attach(int fd, std::string name, bool owned);
+  bool is_open() const { return fd_ >= 0; }
+  // Closes the descriptor; returns 0 or the error number of a failed close.
+  int close();
+  // True when no further record can be had (end of file reached and every line delivered).
+  bool at_end();
+
+  int next(std::string_view& rec) override;
+  std::string_view name() const override { return name_; }
+
+ private:
+  int fill();  // reads more bytes; 0 on success or end of file, else an error number
+
+  int fd_ = -1;
+  bool owned_ = false;
+  bool eof_ = false;
+  std::string name_;
+  std::vector<char> buf_;
+  std::size_t begin_ = 0;  // first byte not yet delivered
+  std::size_t end_ = 0;    // one past the last byte read
+};
+
+// One in-memory record (the LINE buffer): a read that needs a second record meets end of file.
+class SingleRecord : public RecordSource {
+ public:
+  explicit SingleRecord(std::string_view rec) : rec_(rec) {}
+  int next(std::string_view& rec) override {
+    if (used_) return 0;
+    used_ = true;
+    ++records_read_;
+    rec = rec_;
+    return 1;
+  }
+  std::string_view name() const override { return "LINE"; }
+
+ private:
+  std::string_view rec_;
+  bool used_ = false;
+};
+
+}  // namespace rec

@@ -1,0 +1,128 @@
+#include "run/dialogue.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "records/input.h"
+#include "run/host_files.h"
+#include "run/run.h"
+#include "run/stop.h"
+
+void open_log(Run& run) {
+  // The old log stays until this run writes its first line to it.
+  int fd = ::open("Tarnex_info.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    std::fprintf(stderr, "tarnex: warning: cannot open Tarnex_info.txt (%s); the run goes on without a log\n",
+                 std::strerror(errno));
+    return;
+  }
+  run.log.attach(fd, "Tarnex_info.txt", true, true);
+}
+
+void write_banner(Run& run) {
+  static const char* const kLetters[7] = {
+      "ttttt   aaa   rrrr   n   n  eeeee  x   x",
+      "  t    a   a  r   r  nn  n  e      x   x",
+      "  t    a   a  r   r  nn  n  e       x x ",
+      "  t    aaaaa  rrrr   n n n  eeee     x  ",
+      "  t    a   a  r r    n  nn  e       x x ",
+      "  t    a   a  r  r   n  nn  e      x   x",
+      "  t    a   a  r   r  n   n  eeeee  x   x",
+  };
+  const std::string stars(56, '*');
+  const std::string blank = "*" + std::string(54, ' ') + "*";
+  rec::OutFile& con = run.console;
+  con.list({stars});
+  con.list({blank});
+  for (const char* letters : kLetters) con.list({"*" + std::string(12, ' ') + letters + "  *"});
+  con.list({blank});
+  con.list({"*  Write yyymmdd_rel.tb0 files from raw  WSC data      *"});
+  con.list({"*  Write yyymmdd_ill.pt2 files                         *"});
+  con.list({blank});
+  con.list({""});
+  con.list({"*          Version  6      May  25, 2016               *"});
+  con.list({blank});
+  con.list({blank});
+  con.list({stars});
+  con.list({});
+}
+
+namespace {
+
+// One list-directed read of one answer from standard input; a failed read ends the run.
+void ask(Run& run, rec::Target target, const char* what) {
+  run.console.flush();
+  rec::ReadError err;
+  int status = rec::read_list(run.answers, {target}, &err);
+  if (status == 0) return;
+  if (status < 0) fail_run(std::string("standard input ended before ") + what + " was answered");
+  if (err.value.empty())
+    fail_run(std::string("standard input: cannot be read (") + std::strerror(status) + ") while asking for " +
+             what);
+  fail_run("standard input, line " + std::to_string(err.record) + ": \"" + err.value + "\" is not " +
+           err.expected + " (" + what + ")");
+}
+
+}  // namespace
+
+void ask_questions(Run& run) {
+  rec::OutFile& con = run.console;
+  con.list({"Run this program in the resrl\\WSC_data directory"});
+  con.list({"required files:"});
+  con.list({"resrl\\WSC_data\\lake_rules.csv"});
+  con.list({"OR"});
+  con.list({"resrl_vantu\\WSC_data\\lake_rules_vantu.csv"});
+  con.list({});
+  con.list({"WSC files 00**000_Daily_flow_ts.csv"});
+  con.list({"from ECDE export Flow, Daily, TimeSeries, .csv"});
+  con.list({});
+  con.list({"Would you like to run with natural flows y/n?"});
+  con.list({"Natural flows are based on the weir formula"});
+  con.list({"Release data is ignored"});
+  con.list({"and coefficients are taken from lake_rules.csv"});
+  con.list({});
+  ask(run, run.answer1, "the natural-flow question (y/n)");
+  run.natural_flow = run.answer1 == "y" || run.answer1 == "Y";
+  con.list({});
+  con.list({"What year would you like to start with yyyy?"});
+  con.list({});
+  ask(run, run.START_YEAR, "the start year");
+  con.list({});
+  con.list({"enter the last year:"});
+  ask(run, run.END_YEAR, "the last year");
+  // Not checked: years typed in the wrong order give zero or fewer years.
+  run.year_count = static_cast<std::int64_t>(run.END_YEAR) - run.START_YEAR + 1;
+  con.list({"Please enter 1 or 2 depending on:"});
+  con.list({"1   lake_rules.csv "});
+  con.list({"2   lake_rules_vantu.csv"});
+  ask(run, run.CHOICE, "the rules-file choice (1 or 2)");
+  run.FLN(1) = "lake_rules.csv";
+  run.FLN(2) = "lake_rules_vantu.csv";
+}
+
+void check_rules_file(Run& run) {
+  // A choice that names no entry takes the not-found branch with a blank name.
+  rec::Text<60> entry;
+  if (run.CHOICE >= 1 && run.CHOICE <= run.FLN.size()) entry = run.FLN(run.CHOICE);
+  if (input_exists(entry)) {
+    run.console.list({entry.part(1, 50), "file found"});
+    return;
+  }
+  run.console.list({entry.part(1, 50), "file NOT found"});
+  run.console.list({"WSC_data must be the working directory"});
+  run.console.list({});
+  stop_run(run, kStopRulesMissing);
+}
+
+void set_header_settings(Run& run) {
+  run.COORDSYS_TEMP = "LATLONG";
+  run.ellipsoid = "WGS84";
+  run.source = "WSC flow_data";
+  run.written_by = "Tarnex.exe";
+  run.name = "ReservoirReleases";
+  run.start_time = "00:00:00.00";  // the field keeps its first ten characters: 00:00:00.0
+}

@@ -1,0 +1,24 @@
+#include "run/driver.h"
+
+#include "lakes/rules_table.h"
+#include "lakes/sub_basin.h"
+#include "run/dialogue.h"
+#include "run/run.h"
+#include "stations/daily_files.h"
+#include "stations/flow_files.h"
+#include "years/year_loop.h"
+
+void run_tarnex(Run& run) {
+  open_log(run);
+  write_banner(run);
+  ask_questions(run);
+  check_rules_file(run);
+  set_header_settings(run);
+  count_rules(run);
+  select_lakes(run);
+  read_rules(run);
+  read_daily_files(run);
+  read_flow_files(run);
+  write_years(run);
+  write_banner(run);
+}

@@ -1,0 +1,92 @@
+// tarnex: writes a model set-up's yearly reservoir-release and initial lake elevation files
+// from its lake-rules table and its lakes' daily flow files.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <unistd.h>
+
+#include "records/out_file.h"
+#include "run/driver.h"
+#include "run/run.h"
+#include "run/stop.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "tarnex - write EnSim reservoir-release (yyyy0101_rel.tb0) and initial lake elevation\n"
+    "(yyyy0101_ill.pt2) files, one pair per year, from a lake-rules table and daily flow files.\n"
+    "\n"
+    "Run it in the station-data directory of a model set-up (resrl\\WSC_data, or\n"
+    "resrl_vantu\\WSC_data). It reads lake_rules.csv or lake_rules_vantu.csv, the optional\n"
+    "sub_basin_lakes.txt and each lake's ID_Daily_Flow_ts.csv and Flow_ID.csv, writes the\n"
+    "files to ..\\..\\resrl\\ and ..\\..\\level\\ (or resrl_vantu and level_vantu), and logs the\n"
+    "run to Tarnex_info.txt.\n"
+    "\n"
+    "It asks four questions, one answer per line:\n"
+    "  1. natural flows? y or n   (y: release files carry the header and coefficients only)\n"
+    "  2. the first year, yyyy\n"
+    "  3. the last year, yyyy\n"
+    "  4. the rules file: 1 for lake_rules.csv, 2 for lake_rules_vantu.csv\n"
+    "\n"
+    "Without a terminal:  printf 'n\\n2004\\n2005\\n1\\n' | tarnex\n"
+    "\n"
+    "Exit status: 0 done, 1 stopped with a message on standard output, 2 an input or\n"
+    "file error reported on standard error.\n";
+
+void report(const char* what) {
+  std::fprintf(stderr, "tarnex: %s\n", what);
+}
+
+// Writes out what the run has said so far; a failure here can only be reported.
+int finish(Run& run, int status) {
+  try {
+    run.log.close();
+  } catch (const rec::Failure& e) {
+    report(e.what());
+    status = 2;
+  }
+  try {
+    run.console.flush();
+  } catch (const rec::Failure& e) {
+    report(e.what());
+    status = 2;
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+      std::puts("tarnex version 6 (May 25, 2016)");
+      return 0;
+    }
+    std::fprintf(stderr, "tarnex: unexpected argument '%s'; usage: tarnex [--help | --version]\n", argv[1]);
+    return 2;
+  }
+  std::signal(SIGPIPE, SIG_IGN);  // a closed console becomes a write error, reported
+
+  Run run;
+  run.console.attach(STDOUT_FILENO, "standard output", false);
+  run.answers.attach(STDIN_FILENO, "standard input", false);
+  try {
+    run_tarnex(run);
+    return finish(run, 0);
+  } catch (const Stop&) {
+    return finish(run, 1);
+  } catch (const rec::Failure& e) {
+    int status = finish(run, 2);
+    report(e.what());
+    return status == 0 ? 2 : status;
+  } catch (const std::bad_alloc&) {
+    finish(run, 2);
+    report("out of memory");
+    return 2;
+  }
+}

@@ -1,0 +1,49 @@
+// The state of one run: settings, tables and open files, owned here and filled in place by
+// the phases in their order.
+#pragma once
+
+#include <cstdint>
+
+#include "lakes/lake_tables.h"
+#include "records/out_file.h"
+#include "records/source.h"
+#include "records/text.h"
+#include "run/table.h"
+#include "stations/station_record.h"
+#include "stations/value_array.h"
+
+struct Run {
+  // Settings from the dialogue; fixed once it ends.
+  rec::Text<1> answer1;       // first character of the natural-flow answer
+  bool natural_flow = false;  // answer y or Y: weir formula, release data ignored
+  std::int32_t START_YEAR = 0;
+  std::int32_t END_YEAR = 0;
+  // END_YEAR - START_YEAR + 1; zero or negative when reversed. Held in 64 bits so that no pair
+  // of 32-bit years can overflow it.
+  std::int64_t year_count = 0;
+  std::int32_t CHOICE = 0;      // 1 lake_rules.csv, 2 lake_rules_vantu.csv
+
+  Table<rec::Text<60>> FLN;  // file names: rules files, station files, yearly files
+  rec::Text<512> LINE;       // scratch line, also a one-record in-memory file
+
+  // Header settings written into both output files.
+  rec::Text<10> COORDSYS_TEMP;
+  rec::Text<10> ellipsoid;
+  rec::Text<30> source;
+  rec::Text<40> written_by;
+  rec::Text<40> name;
+  rec::Text<10> start_time;
+
+  rec::OutFile console;        // standard output
+  rec::OutFile log;            // Tarnex_info.txt, unit 51
+  rec::FileRecords answers;    // standard input
+
+  std::int32_t n = 0;  // lake count: rules-table rows, then lake_count from the first year on
+  LakeTables lakes;
+
+  ValueArray OUTARRAY;
+  bool DATA_FOUND = false;  // some stored value is 0 or more
+  StationRecord station;
+
+  Run() { FLN.resize(999); }
+};

@@ -1,0 +1,28 @@
+// Ending a run early. A stop is a fatal condition the program foresees: its explanatory lines
+// are on the console, then the stop text alone on its line, exit status 1. A failure is a
+// read, write or open nobody expected to fail (rec::Failure): reported on standard error,
+// exit status 2.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct Run;
+
+inline constexpr std::string_view kStopRulesMissing = "Program aborted in Velmox @127";
+inline constexpr std::string_view kStopRulesOpen = "program aborted @ 166";
+inline constexpr std::string_view kStopLakeStorage = "Warning: error with allocation of area12a arrays in vrm9";
+inline constexpr std::string_view kStopRulesReopen = "Program aborted @ 276";
+inline constexpr std::string_view kStopRulesRead = "Tarnex aborted at line 264";
+inline constexpr std::string_view kStopValueArray = "Warning: error with allocation of outarray ";
+inline constexpr std::string_view kStopOutputOpen = "in write_r2c @ 83";
+
+struct Stop {
+  std::string text;
+};
+
+// Writes the stop text on the console and ends the run (throws Stop, caught by the entry point).
+[[noreturn]] void stop_run(Run& run, std::string_view text);
+
+// Ends the run with a failure report on standard error (throws rec::Failure).
+[[noreturn]] void fail_run(std::string message);

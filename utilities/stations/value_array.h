@@ -1,0 +1,21 @@
+// The value array: one 32-bit value per year index, slot and lake; -1 marks a missing value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+constexpr std::int32_t kSlots = 8784;  // 366 days x 24 hours; the station readers fill day slots
+
+struct ValueArray {
+  std::int32_t years = 0;  // year index 1..years
+  std::int32_t lakes = 0;  // lake 1..lakes
+  std::unique_ptr<float[]> data;
+
+  // The year index varies fastest in storage, then the slot, then the lake.
+  float& operator()(std::int32_t k, std::int32_t slot, std::int32_t i) {
+    return data[static_cast<std::size_t>(k - 1) +
+                static_cast<std::size_t>(years) *
+                    (static_cast<std::size_t>(slot - 1) + static_cast<std::size_t>(kSlots) * static_cast<std::size_t>(i - 1))];
+  }
+};

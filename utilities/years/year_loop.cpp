@@ -1,0 +1,5 @@
+#include "years/year_loop.h"
+
+#include "run/run.h"
+
+void write_years(Run&) {}
