@@ -1,5 +1,49 @@
 #include "years/year_loop.h"
 
-#include "run/run.h"
+#include <string>
+#include <vector>
 
-void write_years(Run&) {}
+#include "ensim/elevation_file.h"
+#include "ensim/release_file.h"
+#include "run/run.h"
+#include "run/stop.h"
+#include "years/selection.h"
+#include "years/year_now.h"
+#include "years/yearly_name.h"
+
+namespace {
+
+// The lake inputs reject lists that name a lake outside the tables; a list that still got
+// through must not index outside them.
+void check_selection(const Run& run) {
+  const LakeTables& t = run.lakes;
+  bool sound = t.lake_count >= 0 && t.lake_count <= t.NEW_LAKE.size();
+  for (std::int32_t i = 1; sound && i <= t.lake_count; ++i)
+    sound = t.NEW_LAKE(i) >= 1 && t.NEW_LAKE(i) <= t.IDSTA.size() &&
+            (!run.OUTARRAY.data || t.NEW_LAKE(i) <= run.OUTARRAY.lakes);
+  if (!sound) fail_run("the sub-basin selection names a lake outside the lake tables");
+}
+
+}  // namespace
+
+void write_years(Run& run) {
+  const std::int32_t last = run.END_YEAR;  // taken once, when the loop starts
+  if (last < run.START_YEAR) return;
+  check_selection(run);
+  const std::string tildes(45, '~');
+  std::vector<float> scratch;
+  for (std::int64_t year = run.START_YEAR; year <= last; ++year) {
+    const YearNow y = year_now(static_cast<std::int32_t>(year), run.START_YEAR);
+    run.console.list({});
+    run.console.list({tildes});
+    run.log.list({tildes});
+    run.console.list({"year_now=", y.year});
+    run.log.list({"year_now=", y.year});
+    if (year == run.START_YEAR) select_lake_tables(run);
+    select_year_values(run, y.k, y.day_count, scratch);
+    run.n = run.lakes.lake_count;
+    name_release_file(run, y.year);
+    write_release_file(run, y, scratch);
+    write_elevation_file(run, y);
+  }
+}

@@ -1,0 +1,57 @@
+#include "ensim/elevation_file.h"
+
+#include "ensim/header_block.h"
+#include "ensim/year_file.h"
+#include "records/format.h"
+#include "run/run.h"
+#include "run/stop.h"
+#include "run/units.h"
+#include "years/year_now.h"
+#include "years/yearly_name.h"
+
+namespace {
+
+void write_points(std::string& out, const Run& run, const YearNow& y) {
+  static const rec::Layout kFixed("(A40)");
+  static const rec::Layout kSampleTime("(A20, A10, 2X, A10, 1X, A10)");
+  static const rec::Layout kPoint("(2F10.4, ' \"', A7, '\" ', 4F12.3)");
+  // The 19-character keyword sits at the right of its 20 columns: the line starts with a blank.
+  rec::write_formatted(out, kSampleTime, {":SampleTime        ", y.start_date, run.start_time});
+  rec::write_formatted(out, kFixed, {"#                                       "});
+  rec::write_formatted(out, kFixed, {":AttributeName 1     StationName        "});
+  rec::write_formatted(out, kFixed, {":AttributeType 1     text               "});
+  rec::write_formatted(out, kFixed, {":AttributeName 2     InitialElevation   "});
+  rec::write_formatted(out, kFixed, {":AttributeType 2     float              "});
+  rec::write_formatted(out, kFixed, {":AttributeName 3     Datum              "});
+  rec::write_formatted(out, kFixed, {":AttributeType 3     float              "});
+  rec::write_formatted(out, kFixed, {":AttributeName 4     Depth              "});
+  rec::write_formatted(out, kFixed, {":AttributeType 4     float              "});
+  rec::write_formatted(out, kFixed, {":endHeader                              "});
+  const LakeTables& t = run.lakes;
+  for (std::int32_t i = 1; i <= run.n; ++i)
+    rec::write_formatted(out, kPoint, {t.XSTA(i), t.YSTA(i), t.IDSTA(i), t.COEFF6(i), t.COEFF7(i), t.COEFF8(i)});
+}
+
+}  // namespace
+
+void write_elevation_file(Run& run, const YearNow& y) {
+  compose_yearly_name(run, kElevationUnit, y.year, "..\\..\\level\\", "..\\..\\level_vantu\\", "0101_ill.pt2");
+  const rec::Text<60>& name = run.FLN(kElevationUnit);
+  YearFile file;
+  if (int status = file.open(name.view()); status != 0) {
+    run.console.list({"Error opening ", name, " on unit=", kElevationUnit});
+    run.console.list({"ios = ", status});
+    run.console.list({});
+    stop_run(run, kStopOutputOpen);
+  }
+  run.console.list({});
+  run.console.list({"Opened unit=", kElevationUnit, " filename=", name.part(1, 30)});
+
+  std::string& out = file.out().buffer();
+  write_header_block(out, run, EnsimKind::point_set, read_local_clock());
+  write_points(out, run, y);
+  file.commit();
+
+  run.log.list({"Closed unit ", kElevationUnit, " Filename=  ", name.part(1, 30)});
+  run.console.list({"Closed unit ", kElevationUnit, " Filename=  ", name.part(1, 30)});
+}

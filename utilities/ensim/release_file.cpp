@@ -1,0 +1,103 @@
+#include "ensim/release_file.h"
+
+#include <cstddef>
+
+#include "ensim/header_block.h"
+#include "ensim/year_file.h"
+#include "records/format.h"
+#include "run/run.h"
+#include "run/stop.h"
+#include "run/units.h"
+#include "years/year_now.h"
+
+namespace {
+
+// One metadata line: the 20-character label, then one field per lake through the layout.
+template <class Field>
+void metadata_line(std::string& out, const rec::Layout& layout, std::string_view label, std::int32_t n,
+                   Field field, std::vector<rec::Item>& items) {
+  items.clear();
+  items.emplace_back(label);
+  for (std::int32_t i = 1; i <= n; ++i) items.emplace_back(field(i));
+  rec::write_formatted(out, layout, items);
+}
+
+void write_metadata(std::string& out, Run& run, const YearNow& y) {
+  static const rec::Layout kFixed("(A40)");
+  static const rec::Layout kKeyValue("(A20, A10, 2X, A10)");
+  static const rec::Layout kTexts("(A20, 999A12)");
+  static const rec::Layout kLocations("(A20, 999F12.4)");
+  static const rec::Layout kCoefficients("(A20, 999E12.4)");
+  const LakeTables& t = run.lakes;
+  const std::int32_t n = run.n;
+  std::vector<rec::Item> items;
+  items.reserve(static_cast<std::size_t>(n > 0 ? n : 0) + 1);
+
+  rec::write_formatted(out, kKeyValue, {":StartDate          ", y.start_date});
+  rec::write_formatted(out, kKeyValue, {":StartTime          ", run.start_time});
+  rec::write_formatted(out, kFixed, {"#                                       "});
+  rec::write_formatted(out, kFixed, {":DeltaT               24                "});
+  rec::write_formatted(out, kFixed, {"#                                       "});
+  rec::write_formatted(out, kFixed, {":ColumnMetaData                           "});  // 42: A40 keeps 40
+  metadata_line(out, kTexts, "   :ColumnUnits     ", n, [&](std::int32_t i) { return rec::Item(t.COLUMNUNITS(i)); }, items);
+  metadata_line(out, kTexts, "   :ColumnType      ", n, [&](std::int32_t i) { return rec::Item(t.COLUMNTYPE(i)); }, items);
+  metadata_line(out, kTexts, "   :ColumnName      ", n, [&](std::int32_t i) { return rec::Item(t.IDSTA(i)); }, items);
+  metadata_line(out, kLocations, "   :ColumnLocationX ", n, [&](std::int32_t i) { return rec::Item(t.XSTA(i)); }, items);
+  metadata_line(out, kLocations, "   :ColumnLocationY ", n, [&](std::int32_t i) { return rec::Item(t.YSTA(i)); }, items);
+  const Table<float>* coeffs[5] = {&t.COEFF1, &t.COEFF2, &t.COEFF3, &t.COEFF4, &t.COEFF5};
+  const std::string_view labels[5] = {"   :coeff1          ", "   :coeff2          ", "   :coeff3          ",
+                                      "   :coeff4          ", "   :coeff5          "};
+  for (int c = 0; c < 5; ++c)
+    metadata_line(out, kCoefficients, labels[c], n, [&](std::int32_t i) { return rec::Item((*coeffs[c])(i)); }, items);
+  rec::write_formatted(out, kFixed, {":EndColumnMetaData                      "});
+  rec::write_formatted(out, kFixed, {":endHeader                              "});
+}
+
+// Rows (20X, 9999(F12.3)): the day's value of every lake, formatted straight into the buffer.
+// The year's values are first gathered lake by lake, so a row reads neighbouring memory.
+void write_rows(rec::OutFile& file, Run& run, const YearNow& y, std::vector<float>& columns) {
+  const std::int32_t n = run.n;
+  const std::size_t days = static_cast<std::size_t>(y.day_count);
+  columns.resize(static_cast<std::size_t>(n > 0 ? n : 0) * days);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    float* column = columns.data() + static_cast<std::size_t>(i - 1) * days;
+    for (std::int32_t d = 1; d <= y.day_count; ++d) column[d - 1] = run.OUTARRAY(y.k, d, i);
+  }
+  constexpr std::int32_t kPerRecord = 9999;  // values a row record holds; more start a new one
+  std::string& out = file.buffer();
+  for (std::size_t d = 0; d < days; ++d) {
+    if (n > 0) out.append(20, ' ');
+    for (std::int32_t i = 1; i <= n; ++i) {
+      if (i > kPerRecord && (i - 1) % kPerRecord == 0) out += '\n';
+      rec::put_fixed(out, columns[static_cast<std::size_t>(i - 1) * days + d], 12, 3);
+    }
+    out += '\n';
+    file.written();
+  }
+}
+
+}  // namespace
+
+void write_release_file(Run& run, const YearNow& y, std::vector<float>& columns) {
+  const rec::Text<60>& name = run.FLN(kReleaseUnit);
+  YearFile file;
+  if (int status = file.open(name.view()); status != 0) {
+    run.console.list({"Error opening ", name, " on unit=", kReleaseUnit});
+    run.console.list({"ios = ", status});
+    run.console.list({"Do you have the \\resrl directory?"});
+    run.console.list({});
+    stop_run(run, kStopOutputOpen);
+  }
+  run.console.list({});
+  run.console.list({"Opened unit=", kReleaseUnit, " filename=", name.part(1, 30)});
+
+  std::string& out = file.out().buffer();
+  write_header_block(out, run, EnsimKind::release_series, read_local_clock());
+  write_metadata(out, run, y);
+  file.out().written();
+  if (!run.natural_flow && run.DATA_FOUND) write_rows(file.out(), run, y, columns);
+  file.commit();
+
+  run.log.list({"Closed unit ", kReleaseUnit, " Filename=  ", name.part(1, 30)});
+  run.console.list({"Closed unit ", kReleaseUnit, " Filename=  ", name.part(1, 30)});
+}

@@ -1,0 +1,57 @@
+#include "ensim/year_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "run/host_files.h"
+
+YearFile::~YearFile() { discard(); }
+
+void YearFile::discard() {
+  out_.abandon();
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+int YearFile::open(std::string_view name) {
+  discard();
+  final_ = host_path(name);
+  // A name that is a directory (a year below 1000 leaves the directory prefix alone) cannot be
+  // written, as opening it for writing would tell.
+  struct stat st;
+  if (final_.empty() || final_.back() == '/' || (::stat(final_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+    return EISDIR;
+  std::string temp = final_ + ".tmp" + std::to_string(::getpid());
+  int fd = -1;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    do {
+      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    // A leftover of an earlier process with the same id: nobody is writing it any more.
+    if (fd >= 0 || errno != EEXIST || ::unlink(temp.c_str()) != 0) break;
+  }
+  if (fd < 0) return errno;
+  temp_ = std::move(temp);
+  out_.attach(fd, std::string(rec::trim_right(name)), true);
+  return 0;
+}
+
+void YearFile::commit() {
+  try {
+    out_.close();
+  } catch (const rec::Failure&) {
+    discard();
+    throw;
+  }
+  if (::rename(temp_.c_str(), final_.c_str()) != 0) {
+    int err = errno;
+    std::string shown = out_.name();
+    discard();
+    throw rec::Failure("cannot put " + shown + " in place: " + std::strerror(err));
+  }
+  temp_.clear();
+}

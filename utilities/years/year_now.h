@@ -1,0 +1,16 @@
+// What the year loop hands the two yearly writers about the year being written.
+#pragma once
+
+#include <cstdint>
+
+#include "records/text.h"
+
+struct YearNow {
+  std::int32_t year = 0;       // the current year
+  std::int32_t k = 0;          // year index into OUTARRAY: year - START_YEAR + 1
+  rec::Text<10> start_date;    // (I4, A6) of the year and "/01/01", e.g. 2005/01/01
+  std::int32_t day_count = 0;  // 365, or 366 in a year divisible by 4
+};
+
+// The start-date text and day count of a year, and its index from the start year.
+YearNow year_now(std::int32_t year, std::int32_t start_year);
