@@ -1,5 +1,64 @@
 #include "lakes/sub_basin.h"
 
-#include "run/run.h"
+#include <cstring>
+#include <string>
 
-void select_lakes(Run&) {}
+#include "records/input.h"
+#include "run/host_files.h"
+#include "run/run.h"
+#include "run/stop.h"
+
+namespace {
+
+constexpr const char* kListName = "sub_basin_lakes.txt";
+
+// A list line that names no lake of the table stops the run: taking the previous number
+// again, or skipping the line, would quietly put the wrong lakes into the model's input.
+[[noreturn]] void reject(Run& run, long line, std::string_view text, const std::string& why) {
+  run.console.list({std::string(kListName) + ", line " + std::to_string(line) + ": \"" +
+                    std::string(rec::trim_right(text)) + "\" " + why});
+  stop_run(run, kStopBadSubBasin);
+}
+
+void read_list_file(Run& run) {
+  int fd = -1;
+  if (int status = open_input(kListName, fd); status != 0)
+    fail_run(std::string("cannot open ") + kListName + ": " + std::strerror(status));
+  rec::FileRecords file;
+  file.attach(fd, kListName, true);
+
+  LakeTables& t = run.lakes;
+  std::int32_t count = 0;
+  std::string_view line;
+  for (;;) {
+    int got = file.next(line);
+    if (got == 0) break;
+    if (got != 1) fail_run(std::string("cannot read ") + kListName + ": " + std::strerror(got));
+    if (rec::trim_right(line).empty()) continue;
+    // Only the first value of a line counts.
+    std::int32_t VALUE_LAKE = 0;
+    int status = rec::read_list(line, {VALUE_LAKE});
+    if (status != 0 || VALUE_LAKE < 1 || VALUE_LAKE > run.n)
+      reject(run, file.records_read(), line, "is not a lake number from 1 to " + std::to_string(run.n));
+    if (count == run.n)
+      reject(run, file.records_read(), line,
+             "is one lake more than the " + std::to_string(run.n) + " lakes of the rules table");
+    run.console.list({VALUE_LAKE});
+    ++count;
+    t.NEW_LAKE(count) = VALUE_LAKE;
+  }
+  t.lake_count = count;
+}
+
+}  // namespace
+
+void select_lakes(Run& run) {
+  LakeTables& t = run.lakes;
+  if (input_exists(kListName)) {
+    read_list_file(run);
+  } else {
+    t.lake_count = run.n;
+    for (std::int32_t i = 1; i <= run.n; ++i) t.NEW_LAKE(i) = i;
+  }
+  run.console.list({"lake_count", t.lake_count});
+}

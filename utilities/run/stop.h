@@ -14,6 +14,8 @@ inline constexpr std::string_view kStopRulesOpen = "program aborted @ 166";
 inline constexpr std::string_view kStopLakeStorage = "Warning: error with allocation of area12a arrays in vrm9";
 inline constexpr std::string_view kStopRulesReopen = "Program aborted @ 276";
 inline constexpr std::string_view kStopRulesRead = "Tarnex aborted at line 264";
+inline constexpr std::string_view kStopTooManyLakes = "Program aborted: too many lakes";
+inline constexpr std::string_view kStopBadSubBasin = "Program aborted: bad sub_basin_lakes.txt";
 inline constexpr std::string_view kStopValueArray = "Warning: error with allocation of outarray ";
 inline constexpr std::string_view kStopOutputOpen = "in write_r2c @ 83";
 

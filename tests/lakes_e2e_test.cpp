@@ -1,0 +1,287 @@
+// The rules table and the sub-basin list, seen from the console and the log of real runs.
+// The runs answer an end year before the start year, so no yearly file is attempted.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+namespace {
+
+const std::string kHeader = "x,y,station,id,c1,c2,c3,c4,c5,elev,datum,depth\n";
+const std::string kRow1 = "-97.5,49.25,1,05AB123,1.5,2,3,4,5,254,250,10\n";
+const std::string kRow2 = "-98.25,50.1,2,05AB124,0.5,2.5,3,4,5,255,251,11\n";
+const std::string kRow3 = "-96,51,3,05AB125,1,2,3,4,5,256,252,12\n";
+const std::string kNoYears = "n\n2005\n2004\n1\n";
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+// The console lines from the rules-table phase on, up to the first station-pass line.
+std::vector<std::string> lake_lines(const std::string& out) {
+  std::vector<std::string> all = lines(out), picked;
+  bool on = false;
+  for (const std::string& l : all) {
+    if (on && (l.rfind(" ng =", 0) == 0 || l.rfind(" Opened unit=", 0) == 0 || l.rfind(" *****", 0) == 0)) break;
+    if (on) picked.push_back(l);
+    if (l.find("file found") != std::string::npos) on = true;
+  }
+  return picked;
+}
+
+struct LakeRun {
+  e2e::TempDir dir;
+  e2e::Result result;
+  std::string log;
+};
+
+void run_with(LakeRun& r, const std::vector<std::pair<std::string, std::string>>& files,
+              const std::string& answers = kNoYears) {
+  for (const auto& [name, content] : files) e2e::write_file(r.dir.path / name, content);
+  r.result = e2e::run_tarnex(r.dir.path, answers);
+  if (std::filesystem::exists(r.dir.path / "Tarnex_info.txt")) r.log = e2e::read_file(r.dir.path / "Tarnex_info.txt");
+}
+
+std::vector<std::string> echo_lines(const std::string& log) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines(log))
+    if (l.size() == 135) out.push_back(l);
+  return out;
+}
+
+TEST(RulesTable, RowEchoIsCharacterExact) {
+  LakeRun r;
+  run_with(r, {{"lake_rules.csv", kHeader + kRow1}});
+  ASSERT_EQ(r.result.exit_code, 0) << r.result.out << r.result.err;
+  std::vector<std::string> log = lines(r.log);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0], " Lake rules:");
+  EXPECT_EQ(log[1],
+            "     -97.500      49.250     05AB123      0.150E+01       2.000       3.000       4.000       5.000"
+            "     254.000     250.000      10.000");
+  EXPECT_EQ(lake_lines(r.result.out),
+            (std::vector<std::string>{" opened lake_rules.csv", " no locations found = 1", " lake_count 1"}));
+}
+
+TEST(RulesTable, HeaderOnlyBlankLinesAndExtraValues) {
+  struct Case {
+    const char* what;
+    std::string table;
+    int rows;
+  };
+  const std::vector<Case> cases = {
+      {"header only", kHeader, 0},
+      {"blank header and no rows", "   \n", 0},
+      {"empty file", "", 0},
+      {"blank lines between and after rows", kHeader + "\n" + kRow1 + "   \n\n" + kRow2 + "\n  \n", 2},
+      {"fourteen values on a row", kHeader + "-97.5,49.25,1,05AB123,1.5,2,3,4,5,254,250,10,77,88\n" + kRow2, 2},
+      {"CRLF line ends", "h\r\n-97.5,49.25,1,05AB123,1.5,2,3,4,5,254,250,10\r\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LakeRun r;
+    run_with(r, {{"lake_rules.csv", c.table}});
+    ASSERT_EQ(r.result.exit_code, 0) << r.result.out << r.result.err;
+    std::vector<std::string> got = lake_lines(r.result.out);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[1], " no locations found = " + std::to_string(c.rows));
+    EXPECT_EQ(got.back(), " lake_count " + std::to_string(c.rows));
+    EXPECT_EQ(echo_lines(r.log).size(), static_cast<std::size_t>(c.rows));
+    EXPECT_EQ(lines(r.log).at(0), " Lake rules:");
+  }
+}
+
+TEST(RulesTable, FourteenValuesAreReadFromTheFirstTwelve) {
+  LakeRun r;
+  run_with(r, {{"lake_rules.csv", kHeader + "-97.5,49.25,1,05AB123,1.5,2,3,4,5,254,250,10,77,88\n" + kRow2}});
+  ASSERT_EQ(r.result.exit_code, 0);
+  std::vector<std::string> echo = echo_lines(r.log);
+  ASSERT_EQ(echo.size(), 2u);
+  EXPECT_EQ(echo[0].substr(99), "     254.000     250.000      10.000");
+  EXPECT_EQ(echo[1].substr(24, 12), "     05AB124");
+}
+
+TEST(RulesTable, IdentifierForms) {
+  // Quoted or not, the same entry; a longer identifier keeps its first seven characters.
+  LakeRun r;
+  run_with(r, {{"lake_rules.csv", kHeader + "-97.5,49.25,1,\"05AB123\",1,2,3,4,5,6,7,8\n" +
+                                      "-97.5,49.25,1,'05AB123',1,2,3,4,5,6,7,8\n" +
+                                      "-97.5,49.25,1,05AB12345,1,2,3,4,5,6,7,8\n" +
+                                      "-97.5 49.25 1 AB12 1 2 3 4 5 6 7 8\n"}});
+  ASSERT_EQ(r.result.exit_code, 0) << r.result.out;
+  std::vector<std::string> echo = echo_lines(r.log);
+  ASSERT_EQ(echo.size(), 4u);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(echo[k].substr(24, 12), "     05AB123") << k;
+  EXPECT_EQ(echo[3].substr(24, 12), "     AB12   ");
+}
+
+TEST(RulesTable, NullValueLeavesEntryAtZero) {
+  LakeRun r;
+  run_with(r, {{"lake_rules.csv", kHeader + "-97.5,49.25,1,05AB123,,2,3,4,5,6,7,8\n"}});
+  ASSERT_EQ(r.result.exit_code, 0);
+  EXPECT_EQ(echo_lines(r.log).at(0).substr(36, 15), "      0.000E+00");
+}
+
+TEST(RulesTable, ShortRowFailsAtLastRowWithPreviousRowShown) {
+  // Row 1 lacks its depth: it borrows the first value of row 2, row 2 is read from line 3,
+  // and row 3 finds no line left.
+  LakeRun r;
+  run_with(r, {{"lake_rules.csv", kHeader + "-97.5,49.25,1,05AB123,1.5,2,3,4,5,254,250\n" + kRow2 + kRow3}});
+  EXPECT_EQ(r.result.exit_code, 1);
+  std::vector<std::string> out = lines(r.result.out);
+  std::vector<std::string> tail(out.end() - 6, out.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{
+                      "",
+                      " Error readinglake_rules.csv" + std::string(36, ' '),
+                      " Prossible cause: missing coefficient values",
+                      " Last line read:",
+                      " -96.0 51.0 05AB125 1.0 2.0 3.0 4.0 5.0 256.0 252.0 12.0",
+                      "Tarnex aborted at line 264",
+                  }));
+  // The log keeps the rows read before the failure.
+  EXPECT_EQ(echo_lines(r.log).size(), 2u);
+}
+
+TEST(RulesTable, ValueThatDoesNotFitItsColumnStopsAtRowOne) {
+  LakeRun r;
+  run_with(r, {{"lake_rules.csv", kHeader + "-97.5,49.25,12.5,05AB123,1.5,2,3,4,5,254,250,10\n"}});
+  EXPECT_EQ(r.result.exit_code, 1);
+  std::vector<std::string> out = lines(r.result.out);
+  std::vector<std::string> tail(out.end() - 3, out.end());
+  // Nothing was read before row 1, so no values follow.
+  EXPECT_EQ(tail, (std::vector<std::string>{" Prossible cause: missing coefficient values", " Last line read:",
+                                            "Tarnex aborted at line 264"}));
+  EXPECT_EQ(lines(r.log), (std::vector<std::string>{" Lake rules:"}));
+}
+
+TEST(RulesTable, SecondSetUpFileAndMissingFile) {
+  LakeRun r;
+  run_with(r, {{"lake_rules_vantu.csv", kHeader + "-97.5,49.25,x,05AB123,1,2,3,4,5,6,7,8\n"}},
+           "n\n2005\n2004\n2\n");
+  EXPECT_EQ(r.result.exit_code, 1);
+  EXPECT_NE(r.result.out.find("\n opened lake_rules.csv\n"), std::string::npos);
+  EXPECT_NE(r.result.out.find("\n Error readinglake_rules_vantu.csv" + std::string(30, ' ') + "\n"),
+            std::string::npos);
+}
+
+TEST(RulesTable, UnreadableTableStopsWithOpenFailureLines) {
+  LakeRun r;
+  std::filesystem::create_directory(r.dir.path / "lake_rules.csv");  // exists, cannot be read
+  r.result = e2e::run_tarnex(r.dir.path, kNoYears);
+  EXPECT_EQ(r.result.exit_code, 1);
+  std::vector<std::string> out = lines(r.result.out);
+  std::vector<std::string> tail(out.end() - 8, out.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{
+                      " problem opening lake_rules.csv",
+                      " lake_rules.csv must be in the resrl_cws_data dir",
+                      " Tarnex must be run in the same directory",
+                      " rel files will be written to the resrl directory",
+                      " ill files will be written to the level directory",
+                      " ios= 21",
+                      "",
+                      "program aborted @ 166",
+                  }));
+}
+
+TEST(RulesTable, TooManyLakesStops) {
+  std::string table = kHeader;
+  for (int k = 0; k < 1000; ++k) table += kRow1;
+  LakeRun r;
+  run_with(r, {{"lake_rules.csv", table}});
+  EXPECT_EQ(r.result.exit_code, 1);
+  std::vector<std::string> got = lake_lines(r.result.out);
+  EXPECT_EQ(got, (std::vector<std::string>{" opened lake_rules.csv", " no locations found = 1000",
+                                           " lake_rules.csv lists 1000 lakes; at most 999 are supported",
+                                           "Program aborted: too many lakes"}));
+}
+
+TEST(RulesTable, LetterCaseOfTheFileNameDoesNotMatter) {
+  LakeRun r;
+  run_with(r, {{"Lake_Rules.CSV", kHeader + kRow1}});
+  EXPECT_EQ(r.result.exit_code, 0) << r.result.out;
+  EXPECT_EQ(echo_lines(r.log).size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Sub-basin list
+
+TEST(SubBasin, ListsSelectLakesInOrder) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"numbers with a blank line between", "3\n\n1\n", {" 3", " 1", " lake_count 2"}},
+      {"only the first value of a line", "2 3\n", {" 2", " lake_count 1"}},
+      {"last number without a line end", "1\n3", {" 1", " 3", " lake_count 2"}},
+      {"a lake named twice", "3\r\n3\r\n", {" 3", " 3", " lake_count 2"}},
+      {"empty list", "", {" lake_count 0"}},
+      {"comma after the number", "2,\n", {" 2", " lake_count 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LakeRun r;
+    run_with(r, {{"lake_rules.csv", kHeader + kRow1 + kRow2 + kRow3}, {"sub_basin_lakes.txt", c.list}});
+    EXPECT_EQ(r.result.exit_code, 0) << r.result.out;
+    std::vector<std::string> got = lake_lines(r.result.out);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(got.begin() + 2, got.end()), c.expected);
+  }
+}
+
+TEST(SubBasin, NoListSelectsEveryLake) {
+  LakeRun r;
+  run_with(r, {{"lake_rules.csv", kHeader + kRow1 + kRow2 + kRow3}});
+  EXPECT_EQ(lake_lines(r.result.out).back(), " lake_count 3");
+}
+
+TEST(SubBasin, BadListsStopTheRun) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"null value", "1\n,2\n", " sub_basin_lakes.txt, line 2: \",2\" is not a lake number from 1 to 3"},
+      {"slash", "/\n", " sub_basin_lakes.txt, line 1: \"/\" is not a lake number from 1 to 3"},
+      {"text", "1\n\nlake\n", " sub_basin_lakes.txt, line 3: \"lake\" is not a lake number from 1 to 3"},
+      {"zero", "0\n", " sub_basin_lakes.txt, line 1: \"0\" is not a lake number from 1 to 3"},
+      {"above n", "4\n", " sub_basin_lakes.txt, line 1: \"4\" is not a lake number from 1 to 3"},
+      {"real", "2.0\n", " sub_basin_lakes.txt, line 1: \"2.0\" is not a lake number from 1 to 3"},
+      {"more numbers than lakes", "1\n2\n3\n1\n",
+       " sub_basin_lakes.txt, line 4: \"1\" is one lake more than the 3 lakes of the rules table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LakeRun r;
+    run_with(r, {{"lake_rules.csv", kHeader + kRow1 + kRow2 + kRow3}, {"sub_basin_lakes.txt", c.list}});
+    EXPECT_EQ(r.result.exit_code, 1);
+    std::vector<std::string> got = lake_lines(r.result.out);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[got.size() - 2], c.message);
+    EXPECT_EQ(got.back(), "Program aborted: bad sub_basin_lakes.txt");
+    // The run stops before the reading pass: no rules echo.
+    EXPECT_EQ(r.log, "");
+  }
+}
+
+TEST(SubBasin, UnreadableListIsAnInputError) {
+  LakeRun r;
+  std::filesystem::create_directory(r.dir.path / "sub_basin_lakes.txt");
+  run_with(r, {{"lake_rules.csv", kHeader + kRow1}});
+  EXPECT_EQ(r.result.exit_code, 2);
+  EXPECT_NE(r.result.err.find("sub_basin_lakes.txt"), std::string::npos) << r.result.err;
+}
+
+}  // namespace
