@@ -1,0 +1,129 @@
+// Whole runs of the program on small model set-ups (tests/fixtures/<case>/setup), compared
+// file by file with what each run must leave (tests/fixtures/<case>/expected, stdout.txt).
+// run.txt holds the working directory within the set-up, the exit status and the four answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::set<std::string> files_under(const fs::path& root) {
+  std::set<std::string> names;
+  if (!fs::exists(root)) return names;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (!e.is_directory()) names.insert(fs::relative(e.path(), root).generic_string());
+  return names;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Line 9 of an EnSim file carries the clock: only its fixed parts and its length are known.
+::testing::AssertionResult creation_date_line(const std::string& line) {
+  const std::string pattern = ":CreationDate       dddd-dd-dd  dd:dd";
+  if (line.size() != pattern.size()) return ::testing::AssertionFailure() << "line 9: \"" << line << "\"";
+  for (std::size_t k = 0; k < pattern.size(); ++k)
+    if (pattern[k] == 'd' ? !is_digit(line[k]) : line[k] != pattern[k])
+      return ::testing::AssertionFailure() << "line 9: \"" << line << "\"";
+  return ::testing::AssertionSuccess();
+}
+
+void expect_same_file(const fs::path& got_path, const fs::path& want_path, const std::string& rel) {
+  const std::string got = e2e::read_file(got_path), want = e2e::read_file(want_path);
+  const bool ensim = rel.ends_with(".tb0") || rel.ends_with(".pt2");
+  if (!ensim) {
+    EXPECT_EQ(got, want) << rel;
+    return;
+  }
+  std::vector<std::string> g = split_lines(got), w = split_lines(want);
+  EXPECT_EQ(got.back(), '\n') << rel;
+  ASSERT_EQ(g.size(), w.size()) << rel;
+  for (std::size_t k = 0; k < g.size(); ++k) {
+    if (k == 8)
+      EXPECT_TRUE(creation_date_line(g[k])) << rel;
+    else
+      EXPECT_EQ(g[k], w[k]) << rel << " line " << k + 1;
+  }
+}
+
+struct RunSpec {
+  std::string cwd;
+  int exit_code = 0;
+  std::string answers;
+};
+
+RunSpec read_spec(const fs::path& file) {
+  std::istringstream in(e2e::read_file(file));
+  RunSpec s;
+  std::getline(in, s.cwd);
+  std::string line;
+  std::getline(in, line);
+  s.exit_code = std::stoi(line);
+  while (std::getline(in, line)) s.answers += line + "\n";
+  return s;
+}
+
+class YearsEndToEnd : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(YearsEndToEnd, EveryFileAsExpected) {
+  const fs::path fixture = e2e::source_dir() / "tests" / "fixtures" / GetParam();
+  const RunSpec spec = read_spec(fixture / "run.txt");
+  e2e::TempDir dir;
+  fs::copy(fixture / "setup", dir.path, fs::copy_options::recursive);
+  // An output file of an earlier run must give way to this run's file.
+  const e2e::Result r = e2e::run_tarnex(dir.path / spec.cwd, spec.answers);
+  EXPECT_EQ(r.exit_code, spec.exit_code) << r.err;
+
+  // Standard output from the existence check on; a normal end adds the opening banner again.
+  std::vector<std::string> out = split_lines(r.out);
+  auto found = std::find_if(out.begin(), out.end(),
+                            [](const std::string& l) { return l.find("file found") != std::string::npos; });
+  ASSERT_NE(found, out.end()) << r.out;
+  const std::size_t banner = static_cast<std::size_t>(found - out.begin());
+  std::vector<std::string> tail(found, out.end());
+  if (spec.exit_code == 0) {
+    const std::size_t box = 19;  // 18 lines of the box and an empty line
+    ASSERT_GE(tail.size(), box);
+    ASSERT_GE(banner, box);
+    EXPECT_TRUE(std::equal(tail.end() - box, tail.end(), out.begin())) << "closing banner";
+    tail.resize(tail.size() - box);
+  }
+  EXPECT_EQ(tail, split_lines(e2e::read_file(fixture / "stdout.txt")));
+
+  // Exactly the set-up's files and the expected ones: no temporary file is left.
+  std::set<std::string> want = files_under(fixture / "setup");
+  const std::set<std::string> produced = files_under(fixture / "expected");
+  want.insert(produced.begin(), produced.end());
+  EXPECT_EQ(files_under(dir.path), want);
+  for (const std::string& rel : produced)
+    if (fs::exists(dir.path / rel)) expect_same_file(dir.path / rel, fixture / "expected" / rel, rel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, YearsEndToEnd,
+                         ::testing::Values("typical", "natural_flow", "no_data", "sub_basin_5_2", "lake_3_twice",
+                                           "choice_2", "end_before_start", "missing_release_dir",
+                                           "missing_level_dir", "release_name_taken", "too_wide",
+                                           "year_below_1000"));
+
+}  // namespace
