@@ -184,6 +184,17 @@ TEST(ListOutput, RealsReadBackToTheSameFloat) {
   }
 }
 
+TEST(Layout, EveryLayoutOfTheProgramParses) {
+  for (const char* layout :
+       {"(A40)", "(A20, A40)", "(A20, A4, '-', A2, '-', A2, 2X, A2, ':', A2)", "(A20, A10, 2X, A10)",
+        "(A20, A10, 2X, A10, 1X, A10)", "(A20, 999A12)", "(A20, 999F12.4)", "(A20, 999E12.4)",
+        "(20X, 9999(F12.3))", "(2F10.4, ' \"', A7, '\" ', 4F12.3)", "(A12, I4, A12)", "(A18, I4, A12)",
+        "(I4, A6)", "(A7, A18)", "(A25)", "('Flow_', A7, '.csv')", "(A16)", "(512A1)", "('Error:  ', A7, 3I5)",
+        "(2F12.3, A12, E15.3, 99F12.3)", "('it''s')"})
+    EXPECT_NO_THROW(Layout{layout}) << layout;
+  EXPECT_EQ(format("('it''s', I2)", {5}), "it's 5\n");
+}
+
 TEST(Layout, MalformedLayoutsAreRejected) {
   for (const char* bad : {"A20", "(A20", "(Q5)", "(F12)", "('open)"})
     EXPECT_THROW(Layout{bad}, std::invalid_argument) << bad;
