@@ -27,6 +27,8 @@ class OutFile {
   // Takes fd (closed by close() when owned). With truncate_on_first_write the file keeps its
   // old content until the first record is written out.
   void attach(int fd, std::string name, bool owned, bool truncate_on_first_write = false);
+  // Writes out every record at once (the console, so progress shows as it happens).
+  void set_line_buffered(bool on) { line_buffered_ = on; }
   // Records written to a file that is not open are dropped.
   bool is_open() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
@@ -46,7 +48,7 @@ class OutFile {
   // For writers that format a record straight into the buffer; call written() after.
   std::string& buffer() { return buf_; }
   void written() {
-    if (buf_.size() >= kFlushAt) flush();
+    if (line_buffered_ || buf_.size() >= kFlushAt) flush();
   }
 
   // Writes out the buffer; throws Failure naming the file when the write fails.
@@ -61,6 +63,7 @@ class OutFile {
   int fd_ = -1;
   bool owned_ = false;
   bool truncate_pending_ = false;
+  bool line_buffered_ = false;
   std::string name_;
   std::string buf_;
 };

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
 
   Run run;
   run.console.attach(STDOUT_FILENO, "standard output", false);
+  run.console.set_line_buffered(true);
   run.answers.attach(STDIN_FILENO, "standard input", false);
   try {
     run_tarnex(run);

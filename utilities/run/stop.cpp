@@ -7,6 +7,7 @@ void stop_run(Run& run, std::string_view text) {
   // The stop text stands alone on its line, without the blank of a list-directed line.
   run.console.buffer().append(text);
   run.console.buffer() += '\n';
+  run.console.written();
   throw Stop{std::string(text)};
 }
 

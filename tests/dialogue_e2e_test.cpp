@@ -1,0 +1,162 @@
+// The dialogue, the existence check of the rules file and the log rule, on the real binary.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/e2e.h"
+
+namespace {
+
+const std::string kBanner =
+    " ********************************************************\n"
+    " *                                                      *\n"
+    " *            ttttt   aaa   rrrr   n   n  eeeee  x   x  *\n"
+    " *              t    a   a  r   r  nn  n  e      x   x  *\n"
+    " *              t    a   a  r   r  nn  n  e       x x   *\n"
+    " *              t    aaaaa  rrrr   n n n  eeee     x    *\n"
+    " *              t    a   a  r r    n  nn  e       x x   *\n"
+    " *              t    a   a  r  r   n  nn  e      x   x  *\n"
+    " *              t    a   a  r   r  n   n  eeeee  x   x  *\n"
+    " *                                                      *\n"
+    " *  Write yyymmdd_rel.tb0 files from raw  WSC data      *\n"
+    " *  Write yyymmdd_ill.pt2 files                         *\n"
+    " *                                                      *\n"
+    " \n"
+    " *          Version  6      May  25, 2016               *\n"
+    " *                                                      *\n"
+    " *                                                      *\n"
+    " ********************************************************\n"
+    "\n";
+
+const std::string kDialogue =
+    " Run this program in the resrl\\WSC_data directory\n"
+    " required files:\n"
+    " resrl\\WSC_data\\lake_rules.csv\n"
+    " OR\n"
+    " resrl_vantu\\WSC_data\\lake_rules_vantu.csv\n"
+    "\n"
+    " WSC files 00**000_Daily_flow_ts.csv\n"
+    " from ECDE export Flow, Daily, TimeSeries, .csv\n"
+    "\n"
+    " Would you like to run with natural flows y/n?\n"
+    " Natural flows are based on the weir formula\n"
+    " Release data is ignored\n"
+    " and coefficients are taken from lake_rules.csv\n"
+    "\n"
+    "\n"
+    " What year would you like to start with yyyy?\n"
+    "\n"
+    "\n"
+    " enter the last year:\n"
+    " Please enter 1 or 2 depending on:\n"
+    " 1   lake_rules.csv \n"
+    " 2   lake_rules_vantu.csv\n";
+
+std::string padded50(const std::string& name) { return name + std::string(50 - name.size(), ' '); }
+
+TEST(Dialogue, BannerQuestionsAndNotFoundStop) {
+  struct Case {
+    const char* what;
+    std::string answers;
+    std::string name;  // the name shown in the not-found line
+  };
+  const std::vector<Case> cases = {
+      {"choice 2 with only lake_rules.csv", "n\n2004\n2005\n2\n", "lake_rules_vantu.csv"},
+      {"choice 3 names no file", "n\n2004\n2005\n3\n", ""},
+      {"choice far outside the table", "n\n2004\n2005\n-2147483648\n", ""},
+      {"null answers leave choice 0", ",\n/\n,\n,\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::TempDir dir;
+    e2e::write_file(dir.path / "lake_rules.csv", "header\n");
+    e2e::Result r = e2e::run_tarnex(dir.path, c.answers);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, kBanner + kDialogue + " " + padded50(c.name) + "file NOT found\n" +
+                         " WSC_data must be the working directory\n\nProgram aborted in Velmox @127\n");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(Dialogue, FoundLineIsTheOnlyLineBeforeTheRulesTable) {
+  e2e::TempDir dir;
+  e2e::write_file(dir.path / "lake_rules.csv", "header\n");
+  // Blank lines before answers are passed over; words count by their first character.
+  e2e::Result r = e2e::run_tarnex(dir.path, "\n\nyes\n\n2010\n2005 is ignored\n  1  \n");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::string expected_start = kBanner + kDialogue + " " + padded50("lake_rules.csv") + "file found\n" +
+                               " opened lake_rules.csv\n";
+  EXPECT_EQ(r.out.substr(0, expected_start.size()), expected_start);
+  EXPECT_EQ(r.out.substr(r.out.size() - kBanner.size()), kBanner);
+}
+
+TEST(Dialogue, UnreadableAnswersAreInputErrors) {
+  struct Case {
+    const char* what;
+    std::string answers;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"a year that is not an integer", "n\nnineteen\n2005\n1\n",
+       "tarnex: standard input, line 2: \"nineteen\" is not an integer (the start year)\n"},
+      {"a real for the last year", "n\n\n2004\n2005.5\n1\n",
+       "tarnex: standard input, line 4: \"2005.5\" is not an integer (the last year)\n"},
+      {"a year out of range", "n\n99999999999\n",
+       "tarnex: standard input, line 2: \"99999999999\" is not an integer from -2147483648 to 2147483647 (the "
+       "start year)\n"},
+      {"input ends early", "n\n2004\n2005\n",
+       "tarnex: standard input ended before the rules-file choice (1 or 2) was answered\n"},
+      {"no input at all", "", "tarnex: standard input ended before the natural-flow question (y/n) was answered\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::TempDir dir;
+    e2e::write_file(dir.path / "lake_rules.csv", "header\n");
+    e2e::Result r = e2e::run_tarnex(dir.path, c.answers);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.out.substr(0, kBanner.size()), kBanner);
+  }
+}
+
+TEST(Dialogue, LogIsReplacedOnlyWhenTheRunWritesToIt) {
+  e2e::TempDir dir;
+  e2e::write_file(dir.path / "Tarnex_info.txt", "an older run's log\nline 2\n");
+  e2e::Result stopped = e2e::run_tarnex(dir.path, "n\n2004\n2005\n1\n");  // no rules file
+  EXPECT_EQ(stopped.exit_code, 1);
+  EXPECT_EQ(e2e::read_file(dir.path / "Tarnex_info.txt"), "an older run's log\nline 2\n");
+
+  e2e::write_file(dir.path / "lake_rules.csv", "header\n");
+  e2e::Result done = e2e::run_tarnex(dir.path, "n\n2005\n2004\n1\n");
+  EXPECT_EQ(done.exit_code, 0);
+  EXPECT_EQ(e2e::read_file(dir.path / "Tarnex_info.txt").substr(0, 13), " Lake rules:\n");
+  EXPECT_EQ(e2e::read_file(dir.path / "Tarnex_info.txt").find("older"), std::string::npos);
+}
+
+TEST(Dialogue, UnwritableLogIsAWarningOnly) {
+  e2e::TempDir dir;
+  e2e::write_file(dir.path / "lake_rules.csv", "header\n");
+  std::filesystem::create_directory(dir.path / "Tarnex_info.txt");
+  e2e::Result r = e2e::run_tarnex(dir.path, "n\n2005\n2004\n1\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err.rfind("tarnex: warning: cannot open Tarnex_info.txt", 0), 0u) << r.err;
+}
+
+TEST(Arguments, HelpVersionAndUsage) {
+  e2e::TempDir dir;
+  auto run = [&](const char* arg) {
+    std::string cmd = std::string("cd '") + dir.path.string() + "' && '" + TARNEX_BINARY + "' " + arg +
+                      " >out 2>err </dev/null";
+    int status = std::system(cmd.c_str());
+    return WEXITSTATUS(status);
+  };
+  EXPECT_EQ(run("--help"), 0);
+  EXPECT_NE(e2e::read_file(dir.path / "out").find("printf 'n\\n2004\\n2005\\n1\\n' | tarnex"), std::string::npos);
+  EXPECT_EQ(run("--version"), 0);
+  EXPECT_NE(e2e::read_file(dir.path / "out").find("version 6"), std::string::npos);
+  EXPECT_EQ(run("--bogus"), 2);
+  EXPECT_NE(e2e::read_file(dir.path / "err").find("usage: tarnex"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "Tarnex_info.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "lakes/rules_table.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "run/run.h"
+#include "run/stop.h"
+#include "support/e2e.h"
+
+namespace {
+
+// A rules table that is gone by the reading pass is reported like one that cannot be opened.
+TEST(RulesTable, TableGoneBeforeTheReadingPass) {
+  e2e::TempDir dir;
+  char old_cwd[4096];
+  ASSERT_NE(::getcwd(old_cwd, sizeof old_cwd), nullptr);
+  ASSERT_EQ(::chdir(dir.path.c_str()), 0);
+
+  ::Run run;  // not testing::Test::Run
+  int console = ::open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  run.console.attach(console, "console", true);
+  run.CHOICE = 2;
+  run.FLN(1) = "lake_rules.csv";
+  run.FLN(2) = "lake_rules_vantu.csv";
+  e2e::write_file("lake_rules_vantu.csv", "header\n1,2,3,AB,1,2,3,4,5,6,7,8\n");
+  count_rules(run);
+  EXPECT_EQ(run.n, 1);
+  std::filesystem::remove("lake_rules_vantu.csv");
+  EXPECT_THROW(read_rules(run), Stop);
+  run.console.close();
+  EXPECT_EQ(e2e::read_file("console.txt"),
+            " opened lake_rules.csv\n"
+            " no locations found = 1\n"
+            " problems openinglake_rules_vantu.csv" + std::string(30, ' ') + "\n"
+            " ios= 2\n"
+            "\n"
+            "Program aborted @ 276\n");
+  ASSERT_EQ(::chdir(old_cwd), 0);
+}
+
+}  // namespace

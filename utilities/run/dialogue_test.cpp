@@ -1,0 +1,59 @@
+#include "run/dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "run/run.h"
+
+namespace {
+
+// Answers the four questions from a temporary file; the console goes nowhere.
+void answer(Run& run, const std::string& text) {
+  char path[] = "/tmp/tarnex-answers-XXXXXX";
+  int fd = ::mkstemp(path);
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::lseek(fd, 0, SEEK_SET);
+  ::unlink(path);
+  run.answers.attach(fd, "standard input", true);
+  ask_questions(run);
+}
+
+TEST(Dialogue, NaturalFlowAnswers) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"y", true}, {"Y", true}, {"yes", true}, {"\n\n  yes", true}, {"n", false},
+      {"N", false}, {"x", false}, {"1", false}, {",", false}, {"/", false}, {"'y'", true},
+  };
+  for (const auto& [first, on] : cases) {
+    ::Run run;  // not testing::Test::Run
+    answer(run, first + "\n2010\n2005\n2\n");
+    EXPECT_EQ(run.natural_flow, on) << first;
+    EXPECT_EQ(run.START_YEAR, 2010);
+    EXPECT_EQ(run.END_YEAR, 2005);
+    EXPECT_EQ(run.year_count, -4);
+    EXPECT_EQ(run.CHOICE, 2);
+    EXPECT_EQ(run.FLN(1).trimmed(), "lake_rules.csv");
+    EXPECT_EQ(run.FLN(2).trimmed(), "lake_rules_vantu.csv");
+    EXPECT_TRUE(run.FLN(3).is_blank());
+  }
+}
+
+TEST(Dialogue, YearCountNeverOverflows) {
+  ::Run run;  // not testing::Test::Run
+  answer(run, "n\n-2147483648\n2147483647\n1\n");
+  EXPECT_EQ(run.year_count, 4294967296LL);
+}
+
+TEST(HeaderSettings, Values) {
+  ::Run run;  // not testing::Test::Run
+  set_header_settings(run);
+  EXPECT_EQ(run.COORDSYS_TEMP.view(), "LATLONG   ");
+  EXPECT_EQ(run.ellipsoid.view(), "WGS84     ");
+  EXPECT_EQ(run.source.view(), "WSC flow_data" + std::string(17, ' '));
+  EXPECT_EQ(run.written_by.view(), "Tarnex.exe" + std::string(30, ' '));
+  EXPECT_EQ(run.name.view(), "ReservoirReleases" + std::string(23, ' '));
+  EXPECT_EQ(run.start_time.view(), "00:00:00.0");
+}
+
+}  // namespace
