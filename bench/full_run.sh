@@ -15,7 +15,7 @@ last=${4:-2010}
 bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tarnex-bench-XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+[ -n "${BENCH_KEEP:-}" ] && echo "keeping $tmp" || trap 'rm -rf "$tmp"' EXIT
 wsc=$tmp/setup/resrl/WSC_data
 mkdir -p "$wsc" "$tmp/setup/level"
 

@@ -25,6 +25,9 @@ int YearFile::open(std::string_view name) {
   struct stat st;
   if (final_.empty() || final_.back() == '/' || (::stat(final_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
     return EISDIR;
+  // A file of that name that may not be written (a read-only file of an earlier run) is refused
+  // as opening it for writing would refuse it, not replaced behind its owner's back.
+  if (::access(final_.c_str(), F_OK) == 0 && ::access(final_.c_str(), W_OK) != 0) return errno;
   std::string temp = final_ + ".tmp" + std::to_string(::getpid());
   int fd = -1;
   for (int attempt = 0; attempt < 2; ++attempt) {

@@ -19,7 +19,7 @@ class YearFile {
 
   // Opens the temporary file for the file named name (as the program shows it, backslashes
   // included). Returns 0, or the error number of the failed open: ENOENT when the directory is
-  // missing, EISDIR when the name is a directory.
+  // missing, EISDIR when the name is a directory, EACCES for a file that may not be written.
   int open(std::string_view name);
 
   rec::OutFile& out() { return out_; }

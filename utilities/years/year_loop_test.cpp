@@ -338,3 +338,18 @@ TEST_F(YearLoop, UnfinishedOrFailedFileLeavesNoTemporaryFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YearFileAccess, ReadOnlyFileOfEarlierRunIsRefusedNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  e2e::TempDir dir;
+  const fs::path kept = dir.path / "20040101_rel.tb0";
+  e2e::write_file(kept, "earlier run\n");
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  YearFile f;
+  EXPECT_EQ(f.open(kept.string()), EACCES);
+  EXPECT_EQ(e2e::read_file(kept), "earlier run\n");
+}
+
+}  // namespace
