@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+struct Run;
+
 constexpr std::int32_t kSlots = 8784;  // 366 days x 24 hours; the station readers fill day slots
 
 struct ValueArray {
@@ -19,3 +21,7 @@ struct ValueArray {
                     (static_cast<std::size_t>(slot - 1) + static_cast<std::size_t>(kSlots) * static_cast<std::size_t>(i - 1))];
   }
 };
+
+// Creates OUTARRAY for max(year_count, 0) years and n lakes with every element -1. When it
+// cannot be had (an overflowing size, or not enough memory) the run stops.
+void create_value_array(Run& run);
