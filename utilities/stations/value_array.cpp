@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
-#include <new>
+#include <sys/mman.h>
 
 #include "run/run.h"
 #include "run/stop.h"
@@ -36,11 +36,16 @@ void create_value_array(Run& run) {
   ValueArray& a = run.OUTARRAY;
   a.data.reset();
   if (count > 0) {
-    try {
-      a.data.reset(new float[count]);  // not zeroed: the one sweep below sets every element
-    } catch (const std::bad_alloc&) {
-      stop_run(run, kStopValueArray);
-    }
+    // Hundreds of MB are touched once here, page by page: in 2 MB pages, where the host
+    // offers them, that costs a few hundredths of the faults. Aligning to 2 MB adds at most
+    // 2 MB. Not zeroed: the one sweep below sets every element.
+    constexpr std::size_t kLargePage = std::size_t{1} << 21;
+    const std::size_t bytes = count * sizeof(float);
+    const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    if (rounded < bytes) stop_run(run, kStopValueArray);
+    a.data.reset(static_cast<float*>(std::aligned_alloc(kLargePage, rounded)));
+    if (a.data == nullptr) stop_run(run, kStopValueArray);
+    ::madvise(a.data.get(), rounded, MADV_HUGEPAGE);  // a hint: no harm when refused
     std::fill_n(a.data.get(), count, -1.0f);
   }
   // With no lakes nothing is ever indexed, however many years the range holds.

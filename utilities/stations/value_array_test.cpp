@@ -44,7 +44,7 @@ TEST(ValueArray, SizeThatCannotBeHadStopsTheRun) {
       {2147483647, 2147483647},      // Y x n x 35136 overflows 64 bits
   };
 #if !defined(__SANITIZE_ADDRESS__)
-  cases.push_back({2147483647, 16});  // 1.2e15 bytes: more than the address space (std::bad_alloc)
+  cases.push_back({2147483647, 16});  // 1.2e15 bytes: more than the address space
 #endif
   for (auto [years, n] : cases) {
     ::Run run;
