@@ -52,7 +52,8 @@ struct SetUp {
         for (int m = 1; m <= 12; ++m)
           for (int d = 1; d <= kMonthDays[m - 1] + (m == 2 && leap(y) ? 1 : 0); ++d) {
             state = state * 1103515245u + 12345u;
-            double v = static_cast<double>(state >> 8 & 0xFFFFF) / 1000.0;  // 0.000 to 1048.575
+            // 0.00 to 998.99, shown with 3 significant digits as the exports do: 4.64, 12.5, 523
+            double v = static_cast<double>((state >> 8) % 99900u) / 100.0;
             std::snprintf(line, sizeof line, "%s,1,%04d/%02d/%02d,%.3g,B\r\n", id.c_str(), y, m, d, v);
             daily += line;
             std::snprintf(line, sizeof line, "%s,%04d-%02d-%02d,%.4g\r\n", id.c_str(), y, m, d, v);
@@ -102,6 +103,14 @@ std::unique_ptr<Run> make_run() {
   return run;
 }
 
+// Records and bytes per second, and the size of what was read (MB = 10^6 bytes).
+void report(benchmark::State& state, std::int64_t records, std::int64_t bytes) {
+  state.SetItemsProcessed(state.iterations() * records);
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
 struct InSetUp {
   fs::path old = fs::current_path();
   InSetUp() { fs::current_path(setup().dir); }
@@ -121,8 +130,7 @@ void BM_DailyPass(benchmark::State& state) {
     run.reset();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * setup().daily_records);
-  state.SetBytesProcessed(state.iterations() * setup().daily_bytes);
+  report(state, setup().daily_records, setup().daily_bytes);
 }
 BENCHMARK(BM_DailyPass)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -140,8 +148,7 @@ void BM_FlowPass(benchmark::State& state) {
     run.reset();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * setup().flow_records);
-  state.SetBytesProcessed(state.iterations() * setup().flow_bytes);
+  report(state, setup().flow_records, setup().flow_bytes);
 }
 BENCHMARK(BM_FlowPass)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -158,13 +165,23 @@ void BM_ValueArray(benchmark::State& state) {
 }
 BENCHMARK(BM_ValueArray)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-void BM_CatBothFiles(benchmark::State& state) {
+enum class Files { Daily, Flow, Both };
+
+// cat over the same files, into /dev/null: how fast this machine hands them over at all.
+void BM_Cat(benchmark::State& state, Files which) {
   InSetUp here;
+  const SetUp& s = setup();
+  const char* command = which == Files::Daily  ? "cat ./*_Daily_Flow_ts.csv > /dev/null"
+                        : which == Files::Flow ? "cat ./Flow_*.csv > /dev/null"
+                                               : "cat ./*.csv > /dev/null";
   for (auto _ : state)
-    if (std::system("cat ./*.csv > /dev/null") != 0) state.SkipWithError("cat failed");
-  state.SetItemsProcessed(state.iterations() * (setup().daily_records + setup().flow_records));
-  state.SetBytesProcessed(state.iterations() * (setup().daily_bytes + setup().flow_bytes));
+    if (std::system(command) != 0) state.SkipWithError("cat failed");
+  if (which == Files::Daily) report(state, s.daily_records, s.daily_bytes);
+  if (which == Files::Flow) report(state, s.flow_records, s.flow_bytes);
+  if (which == Files::Both) report(state, s.daily_records + s.flow_records, s.daily_bytes + s.flow_bytes);
 }
-BENCHMARK(BM_CatBothFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Cat, daily, Files::Daily)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Cat, flow, Files::Flow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Cat, both, Files::Both)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
