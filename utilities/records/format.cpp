@@ -169,6 +169,28 @@ void put_fixed(std::string& out, float v, int w, int d) {
   char buf[64];
   char* p = buf;
   if (v < 0.0f) *p++ = '-';
+  // Release rows are hundreds of these per line. A float times 10^d (1 <= d <= 8) is exact in a
+  // double, so rounding that product to an integer (ties to even, as the general
+  // conversion below does) gives the same digits several times faster.
+  static constexpr double kPow10[9] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  if (d >= 1 && d <= 8) {
+    double scaled = std::fabs(static_cast<double>(v)) * kPow10[d];
+    if (scaled < 9.0e15) {
+      auto units = static_cast<std::uint64_t>(std::nearbyint(scaled));
+      char digits[24];
+      int nd = 0;
+      do {
+        digits[nd++] = static_cast<char>('0' + units % 10);
+        units /= 10;
+      } while (units != 0);
+      while (nd <= d) digits[nd++] = '0';  // a 0 before the point, zeros after it
+      for (int k = nd - 1; k >= d; --k) *p++ = digits[k];
+      *p++ = '.';
+      for (int k = d - 1; k >= 0; --k) *p++ = digits[k];
+      put_padded(out, buf, static_cast<std::size_t>(p - buf), w);
+      return;
+    }
+  }
   auto r = std::to_chars(p, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, d);
   if (r.ec != std::errc()) {
     out.append(static_cast<std::size_t>(w), '*');

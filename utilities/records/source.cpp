@@ -17,6 +17,7 @@ void FileRecords::attach(int fd, std::string name, bool owned) {
   fd_ = fd;
   owned_ = owned;
   eof_ = false;
+  pending_error_ = 0;
   name_ = std::move(name);
   if (buf_.size() < kBlock) buf_.resize(kBlock);
   begin_ = end_ = 0;
@@ -56,13 +57,22 @@ int FileRecords::fill() {
 
 bool FileRecords::at_end() {
   if (fd_ < 0) return true;
-  while (begin_ == end_ && !eof_)
-    if (fill() != 0) return false;  // let next() report the error
+  while (begin_ == end_ && !eof_) {
+    if (int err = fill(); err != 0) {
+      pending_error_ = err;  // let next() report the error
+      return false;
+    }
+  }
   return begin_ == end_;
 }
 
 int FileRecords::next(std::string_view& rec) {
   if (fd_ < 0) return 0;
+  if (pending_error_ != 0) {
+    int err = pending_error_;
+    pending_error_ = 0;
+    return err;
+  }
   for (;;) {
     const char* start = buf_.data() + begin_;
     const void* lf = std::memchr(start, '\n', end_ - begin_);

@@ -47,6 +47,7 @@ class FileRecords : public RecordSource {
   int fd_ = -1;
   bool owned_ = false;
   bool eof_ = false;
+  int pending_error_ = 0;  // a read error met by at_end(), for next() to report
   std::string name_;
   std::vector<char> buf_;
   std::size_t begin_ = 0;  // first byte not yet delivered

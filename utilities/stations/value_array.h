@@ -3,14 +3,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
+struct Run;
+
 constexpr std::int32_t kSlots = 8784;  // 366 days x 24 hours; the station readers fill day slots
+
+// The array's storage comes from std::aligned_alloc (see create_value_array).
+struct FreeStorage {
+  void operator()(float* p) const { std::free(p); }
+};
 
 struct ValueArray {
   std::int32_t years = 0;  // year index 1..years
   std::int32_t lakes = 0;  // lake 1..lakes
-  std::unique_ptr<float[]> data;
+  std::unique_ptr<float[], FreeStorage> data;
 
   // The year index varies fastest in storage, then the slot, then the lake.
   float& operator()(std::int32_t k, std::int32_t slot, std::int32_t i) {
@@ -19,3 +27,7 @@ struct ValueArray {
                     (static_cast<std::size_t>(slot - 1) + static_cast<std::size_t>(kSlots) * static_cast<std::size_t>(i - 1))];
   }
 };
+
+// Creates OUTARRAY for max(year_count, 0) years and n lakes with every element -1. When it
+// cannot be had (an overflowing size, or not enough memory) the run stops.
+void create_value_array(Run& run);

@@ -1,0 +1,100 @@
+// The record layer in the program's hot paths: the log line of every stored station value,
+// a data row of the release file, and the list-directed read of a station record.
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <string>
+#include <vector>
+
+#include "alloc_count.h"
+#include "records/format.h"
+#include "records/input.h"
+#include "records/text.h"
+
+namespace {
+
+void count_allocations(benchmark::State& state, std::size_t before) {
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocations.load() - before),
+                                                benchmark::Counter::kAvgIterations);
+}
+
+// One stored value's log line: k, YEAR, slot, i, FLOW.
+void BM_ListLogLine(benchmark::State& state) {
+  std::string out;
+  out.reserve(256);
+  std::int32_t k = 7, slot = 196, i = 42;
+  std::int16_t year = 1998;
+  float flow = 12.5f;
+  std::size_t before = bench::allocations.load();
+  for (auto _ : state) {
+    out.clear();
+    rec::write_list(out, {k, year, slot, i, flow});
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  count_allocations(state, before);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
+}
+BENCHMARK(BM_ListLogLine);
+
+std::vector<rec::Item> row_items() {
+  std::vector<rec::Item> items;
+  for (int j = 0; j < 100; ++j) items.emplace_back(static_cast<float>(j) * 12.345f - 100.0f);
+  return items;
+}
+
+// A release-file row of 100 lakes through the layout.
+void BM_Row100Formatted(benchmark::State& state) {
+  static const rec::Layout kRow("(20X, 9999(F12.3))");
+  std::vector<rec::Item> items = row_items();
+  std::string out;
+  out.reserve(2048);
+  std::size_t before = bench::allocations.load();
+  for (auto _ : state) {
+    out.clear();
+    rec::write_formatted(out, kRow, items);
+    benchmark::DoNotOptimize(out.data());
+  }
+  count_allocations(state, before);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
+}
+BENCHMARK(BM_Row100Formatted);
+
+// The same row with the field function straight into the buffer.
+void BM_Row100PutFixed(benchmark::State& state) {
+  std::vector<float> values;
+  for (int j = 0; j < 100; ++j) values.push_back(static_cast<float>(j) * 12.345f - 100.0f);
+  std::string out;
+  out.reserve(2048);
+  std::size_t before = bench::allocations.load();
+  for (auto _ : state) {
+    out.clear();
+    out.append(20, ' ');
+    for (float v : values) rec::put_fixed(out, v, 12, 3);
+    out += '\n';
+    benchmark::DoNotOptimize(out.data());
+  }
+  count_allocations(state, before);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
+}
+BENCHMARK(BM_Row100PutFixed);
+
+// A daily record as the first pass reads it from LINE, its slashes already commas.
+void BM_ReadStationRecord(benchmark::State& state) {
+  rec::Text<512> LINE("05AB001,1,1998,07,15,12.5");
+  rec::Text<7> REC_ID;
+  rec::Text<20> REC_TEXT;
+  std::int16_t YEAR = 0, MONTH = 0, DAY = 0;
+  float FLOW = -1.0f;
+  rec::ReadError err;
+  std::size_t before = bench::allocations.load();
+  for (auto _ : state) {
+    int status = rec::read_list(LINE.view(), {REC_ID, REC_TEXT, YEAR, MONTH, DAY, FLOW}, &err);
+    benchmark::DoNotOptimize(status);
+    benchmark::DoNotOptimize(FLOW);
+  }
+  count_allocations(state, before);
+  if (FLOW != 12.5f || DAY != 15) state.SkipWithError("the record was not read");
+}
+BENCHMARK(BM_ReadStationRecord);
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+#include "records/format.h"
+
+namespace {
+
+std::string fixed(float v, int w, int d) {
+  std::string out;
+  rec::put_fixed(out, v, w, d);
+  return out;
+}
+
+TEST(PutFixed, FieldsAsTheReleaseAndPointFilesShowThem) {
+  struct Case {
+    float v;
+    int w, d;
+    const char* field;
+  } cases[] = {
+      {-1.0f, 12, 3, "      -1.000"},      {-97.1234f, 10, 4, "  -97.1234"}, {49.5f, 10, 4, "   49.5000"},
+      {123456.7f, 10, 4, "**********"},    {-10000.0f, 10, 4, "**********"}, {100000.0f, 10, 4, "**********"},
+      {-0.0004f, 12, 3, "      -0.000"},   {0.0f, 12, 3, "       0.000"},   {0.0625f, 12, 3, "       0.062"},
+      {0.1875f, 12, 3, "       0.188"},     {1e20f, 30, 3, "     100000002004087734272.000"},
+      {16777216.0f, 12, 3, "16777216.000"}, {99999.9996f, 12, 3, "  100000.000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fixed(c.v, c.w, c.d), c.field) << c.v;
+}
+
+// The digits are those of the exact value of the float rounded once, ties to even, as the
+// general conversion gives them, for every width of decimals the program uses and more.
+TEST(PutFixed, SameDigitsAsTheGeneralConversion) {
+  std::mt19937 gen(4);
+  auto reference = [](float v, int d) {
+    char buf[80];
+    char* p = buf;
+    if (v < 0.0f) *p++ = '-';
+    auto r = std::to_chars(p, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, d);
+    return std::string(buf, r.ptr);
+  };
+  auto check = [&](float v) {
+    for (int d : {1, 3, 4, 8}) {
+      std::string expected = reference(v, d);
+      ASSERT_EQ(fixed(v, 60, d), std::string(60 - expected.size(), ' ') + expected) << v << " d=" << d;
+    }
+  };
+  for (int m = -20000; m <= 20000; ++m) {
+    check(static_cast<float>(m) / 16.0f);  // ties at three decimals
+    check(static_cast<float>(m) * 0.001f);
+  }
+  std::uniform_int_distribution<std::uint32_t> bits;
+  for (int k = 0; k < 200000; ++k) {
+    std::uint32_t b = bits(gen);
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    if (std::isfinite(v) && std::fabs(v) < 1e30f) check(v);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "stations/value_array.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <sys/mman.h>
+
+#include "run/run.h"
+#include "run/stop.h"
+
+namespace {
+
+// The element count for the given extents, or false when the array could never be had:
+// its byte count overflows, or its year extent does not fit the array's 32-bit index.
+bool element_count(std::int64_t years, std::int64_t lakes, std::size_t& count) {
+  constexpr std::uint64_t kMaxBytes = static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max());
+  constexpr std::uint64_t kBytesPerYearAndLake = static_cast<std::uint64_t>(kSlots) * sizeof(float);  // 35136
+  if (years == 0 || lakes == 0) {
+    count = 0;
+    return true;
+  }
+  if (years > std::numeric_limits<std::int32_t>::max()) return false;
+  const std::uint64_t per_year = static_cast<std::uint64_t>(lakes) * kBytesPerYearAndLake;
+  if (static_cast<std::uint64_t>(years) > kMaxBytes / per_year) return false;
+  count = static_cast<std::size_t>(years) * static_cast<std::size_t>(lakes) * static_cast<std::size_t>(kSlots);
+  return true;
+}
+
+}  // namespace
+
+void create_value_array(Run& run) {
+  const std::int64_t years = std::max<std::int64_t>(run.year_count, 0);
+  const std::int64_t lakes = std::max<std::int32_t>(run.n, 0);
+  std::size_t count = 0;
+  if (!element_count(years, lakes, count)) stop_run(run, kStopValueArray);
+  ValueArray& a = run.OUTARRAY;
+  a.data.reset();
+  if (count > 0) {
+    // Hundreds of MB are touched once here, page by page: in 2 MB pages, where the host
+    // offers them, that costs a few hundredths of the faults. Aligning to 2 MB adds at most
+    // 2 MB. Not zeroed: the one sweep below sets every element.
+    constexpr std::size_t kLargePage = std::size_t{1} << 21;
+    const std::size_t bytes = count * sizeof(float);
+    const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    if (rounded < bytes) stop_run(run, kStopValueArray);
+    a.data.reset(static_cast<float*>(std::aligned_alloc(kLargePage, rounded)));
+    if (a.data == nullptr) stop_run(run, kStopValueArray);
+    ::madvise(a.data.get(), rounded, MADV_HUGEPAGE);  // a hint: no harm when refused
+    std::fill_n(a.data.get(), count, -1.0f);
+  }
+  // With no lakes nothing is ever indexed, however many years the range holds.
+  a.years = static_cast<std::int32_t>(std::min<std::int64_t>(years, std::numeric_limits<std::int32_t>::max()));
+  a.lakes = static_cast<std::int32_t>(lakes);
+}
