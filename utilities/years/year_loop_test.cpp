@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <type_traits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +14,7 @@
 #include "run/dialogue.h"
 #include "run/run.h"
 #include "run/stop.h"
+#include "stations/value_array.h"
 #include "support/e2e.h"
 
 namespace fs = std::filesystem;
@@ -37,15 +35,6 @@ const Lake kLakes[] = {
     {"05AB005", -93.0f, 53.0f, {1, 1, 1, 1, 1, 5, 5, 5}},
     {"05AB006", -92.0f, 54.0f, {1, 1, 1, 1, 1, 6, 6, 6}},
 };
-
-// Storage for the value array, whichever way it is released.
-template <class P>
-void allocate(P& p, std::size_t count) {
-  if constexpr (std::is_same_v<typename P::deleter_type, std::default_delete<float[]>>)
-    p.reset(new float[count]);
-  else
-    p.reset(static_cast<float*>(std::malloc(count * sizeof(float))));
-}
 
 // A value that tells lake, year index and slot apart.
 float value_of(std::int32_t lake, std::int32_t k, std::int32_t slot) { return lake * 1000.0f + k * 400.0f + slot * 0.5f; }
@@ -92,9 +81,7 @@ class YearLoop : public ::testing::Test {
     }
     t.lake_count = n;
     const std::int32_t years = last >= first ? last - first + 1 : 0;
-    run.OUTARRAY.years = years;
-    run.OUTARRAY.lakes = n;
-    allocate(run.OUTARRAY.data, static_cast<std::size_t>(years) * kSlots * n);
+    create_value_array(run);
     for (std::int32_t i = 1; i <= n; ++i)
       for (std::int32_t k = 1; k <= years; ++k)
         for (std::int32_t s = 1; s <= kSlots; ++s) run.OUTARRAY(k, s, i) = value_of(i, k, s);
