@@ -67,15 +67,15 @@ void expect_same_file(const fs::path& got_path, const fs::path& want_path, const
   }
 }
 
-struct RunSpec {
+struct RunPlan {
   std::string cwd;
   int exit_code = 0;
   std::string answers;
 };
 
-RunSpec read_spec(const fs::path& file) {
+RunPlan read_plan(const fs::path& file) {
   std::istringstream in(e2e::read_file(file));
-  RunSpec s;
+  RunPlan s;
   std::getline(in, s.cwd);
   std::string line;
   std::getline(in, line);
@@ -88,12 +88,12 @@ class YearsEndToEnd : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(YearsEndToEnd, EveryFileAsExpected) {
   const fs::path fixture = e2e::source_dir() / "tests" / "fixtures" / GetParam();
-  const RunSpec spec = read_spec(fixture / "run.txt");
+  const RunPlan plan = read_plan(fixture / "run.txt");
   e2e::TempDir dir;
   fs::copy(fixture / "setup", dir.path, fs::copy_options::recursive);
-  // An output file of an earlier run must give way to this run's file.
-  const e2e::Result r = e2e::run_tarnex(dir.path / spec.cwd, spec.answers);
-  EXPECT_EQ(r.exit_code, spec.exit_code) << r.err;
+  // A set-up may hold files of an earlier run: this run's files replace them whole.
+  const e2e::Result r = e2e::run_tarnex(dir.path / plan.cwd, plan.answers);
+  EXPECT_EQ(r.exit_code, plan.exit_code) << r.err;
 
   // Standard output from the existence check on; a normal end adds the opening banner again.
   std::vector<std::string> out = split_lines(r.out);
@@ -102,7 +102,7 @@ TEST_P(YearsEndToEnd, EveryFileAsExpected) {
   ASSERT_NE(found, out.end()) << r.out;
   const std::size_t banner = static_cast<std::size_t>(found - out.begin());
   std::vector<std::string> tail(found, out.end());
-  if (spec.exit_code == 0) {
+  if (plan.exit_code == 0) {
     const std::size_t box = 19;  // 18 lines of the box and an empty line
     ASSERT_GE(tail.size(), box);
     ASSERT_GE(banner, box);
