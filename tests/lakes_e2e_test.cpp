@@ -15,17 +15,7 @@ const std::string kRow2 = "-98.25,50.1,2,05AB124,0.5,2.5,3,4,5,255,251,11\n";
 const std::string kRow3 = "-96,51,3,05AB125,1,2,3,4,5,256,252,12\n";
 const std::string kNoYears = "n\n2005\n2004\n1\n";
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
+std::vector<std::string> lines(const std::string& text) { return e2e::split_lines(text); }
 
 // The console lines from the rules-table phase on, up to the first station-pass line.
 std::vector<std::string> lake_lines(const std::string& out) {

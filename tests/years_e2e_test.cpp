@@ -17,17 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
-}
+using e2e::split_lines;
 
 std::set<std::string> files_under(const fs::path& root) {
   std::set<std::string> names;

@@ -40,6 +40,18 @@ void write_file(const fs::path& p, const std::string& content) {
   if (!out) throw std::runtime_error("cannot write " + p.string());
 }
 
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
 fs::path source_dir() { return TARNEX_SOURCE_DIR; }
 fs::path shared_dir() { return source_dir().parent_path() / "shared"; }
 

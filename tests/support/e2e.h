@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -25,6 +26,8 @@ struct TempDir {
 Result run_tarnex(const std::filesystem::path& cwd, const std::string& input);
 
 std::string read_file(const std::filesystem::path& p);
+// The lines of a text, without their line ends.
+std::vector<std::string> split_lines(const std::string& text);
 void write_file(const std::filesystem::path& p, const std::string& content);
 
 // The project's source directory, and ../shared beside it.

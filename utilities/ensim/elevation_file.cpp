@@ -4,7 +4,6 @@
 #include "ensim/year_file.h"
 #include "records/format.h"
 #include "run/run.h"
-#include "run/stop.h"
 #include "run/units.h"
 #include "years/year_now.h"
 #include "years/yearly_name.h"
@@ -36,22 +35,9 @@ void write_points(std::string& out, const Run& run, const YearNow& y) {
 
 void write_elevation_file(Run& run, const YearNow& y) {
   compose_yearly_name(run, kElevationUnit, y.year, "..\\..\\level\\", "..\\..\\level_vantu\\", "0101_ill.pt2");
-  const rec::Text<60>& name = run.FLN(kElevationUnit);
   YearFile file;
-  if (int status = file.open(name.view()); status != 0) {
-    run.console.list({"Error opening ", name, " on unit=", kElevationUnit});
-    run.console.list({"ios = ", status});
-    run.console.list({});
-    stop_run(run, kStopOutputOpen);
-  }
-  run.console.list({});
-  run.console.list({"Opened unit=", kElevationUnit, " filename=", name.part(1, 30)});
-
-  std::string& out = file.out().buffer();
-  write_header_block(out, run, EnsimKind::point_set, read_local_clock());
-  write_points(out, run, y);
-  file.commit();
-
-  run.log.list({"Closed unit ", kElevationUnit, " Filename=  ", name.part(1, 30)});
-  run.console.list({"Closed unit ", kElevationUnit, " Filename=  ", name.part(1, 30)});
+  open_year_file(run, file, kElevationUnit, false);
+  write_header_block(file.out().buffer(), run, EnsimKind::point_set, read_local_clock());
+  write_points(file.out().buffer(), run, y);
+  close_year_file(run, file, kElevationUnit);
 }

@@ -6,7 +6,6 @@
 #include "ensim/year_file.h"
 #include "records/format.h"
 #include "run/run.h"
-#include "run/stop.h"
 #include "run/units.h"
 #include "years/year_now.h"
 
@@ -79,25 +78,12 @@ void write_rows(rec::OutFile& file, Run& run, const YearNow& y, std::vector<floa
 }  // namespace
 
 void write_release_file(Run& run, const YearNow& y, std::vector<float>& columns) {
-  const rec::Text<60>& name = run.FLN(kReleaseUnit);
   YearFile file;
-  if (int status = file.open(name.view()); status != 0) {
-    run.console.list({"Error opening ", name, " on unit=", kReleaseUnit});
-    run.console.list({"ios = ", status});
-    run.console.list({"Do you have the \\resrl directory?"});
-    run.console.list({});
-    stop_run(run, kStopOutputOpen);
-  }
-  run.console.list({});
-  run.console.list({"Opened unit=", kReleaseUnit, " filename=", name.part(1, 30)});
-
+  open_year_file(run, file, kReleaseUnit, true);
   std::string& out = file.out().buffer();
   write_header_block(out, run, EnsimKind::release_series, read_local_clock());
   write_metadata(out, run, y);
   file.out().written();
   if (!run.natural_flow && run.DATA_FOUND) write_rows(file.out(), run, y, columns);
-  file.commit();
-
-  run.log.list({"Closed unit ", kReleaseUnit, " Filename=  ", name.part(1, 30)});
-  run.console.list({"Closed unit ", kReleaseUnit, " Filename=  ", name.part(1, 30)});
+  close_year_file(run, file, kReleaseUnit);
 }
