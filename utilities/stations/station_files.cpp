@@ -54,6 +54,11 @@ void read_station_records(Run& run, std::int32_t i, rec::FileRecords& file, char
   StationRecord& s = run.station;
   const char* id = run.lakes.IDSTA(i).c.data();
   char* chr = s.CHR.data();
+  char* line = run.LINE.data();
+  // CHR and LINE are blank from these columns on. A record is a few dozen characters of the
+  // 512, so only those and the ones the record before left need writing. Not known on entry.
+  std::size_t chr_used = s.CHR.size();
+  std::size_t line_used = run.LINE.size();
   while (!file.at_end() && !s.REC_ID.is_blank()) {
     s.FLOW = -1.0f;
     std::string_view raw;
@@ -66,18 +71,29 @@ void read_station_records(Run& run, std::int32_t i, rec::FileRecords& file, char
         // Not this lake's record: only its first 7 characters are kept, all that a later
         // failed read of this file would compare.
         std::memcpy(chr, head, 7);
+        chr_used = std::max<std::size_t>(chr_used, 7);
         continue;
       }
-      rec::read_chars(raw, s.CHR);
-      std::replace(chr, chr + std::min(raw.size(), s.CHR.size()), replaced, ',');
+      // CHR = (512A1) of the record, with the replacement.
+      const std::size_t len = std::min(raw.size(), s.CHR.size());
+      std::memcpy(chr, raw.data(), len);
+      if (chr_used > len) std::memset(chr + len, ' ', chr_used - len);
+      chr_used = len;
+      for (char *c = chr, *end = chr + len;
+           (c = static_cast<char*>(std::memchr(c, replaced, static_cast<std::size_t>(end - c)))) != nullptr; ++c)
+        *c = ',';
     } else {
       // The read failed: go on with CHR as it stands.
       write_read_problem(run, i, got);
       std::replace(s.CHR.begin(), s.CHR.end(), replaced, ',');
+      chr_used = s.CHR.size();
       if (std::memcmp(chr, id, 7) != 0) continue;
       raw = {};
     }
-    std::memcpy(run.LINE.data(), chr, s.CHR.size());
+    // LINE = CHR.
+    std::memcpy(line, chr, chr_used);
+    if (line_used > chr_used) std::memset(line + chr_used, ' ', line_used - chr_used);
+    line_used = chr_used;
     on_match(run, i, file, raw);
   }
 }
