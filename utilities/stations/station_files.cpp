@@ -35,10 +35,33 @@ namespace {
 // The first 7 characters of the record as CHR would hold them: blank past the end of the
 // record, the replaced character already a comma.
 void record_head(std::string_view raw, char replaced, char head[7]) {
+  if (raw.size() >= 7) {
+    for (std::size_t k = 0; k < 7; ++k) head[k] = raw[k] == replaced ? ',' : raw[k];
+    return;
+  }
   for (std::size_t k = 0; k < 7; ++k) {
     char c = k < raw.size() ? raw[k] : ' ';
     head[k] = c == replaced ? ',' : c;
   }
+}
+
+// The n characters at src into dst, every `replaced` among them a comma: eight characters at
+// a time, as a record has only two or three of them to find.
+void copy_replacing(char* dst, const char* src, std::size_t n, char replaced) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(replaced);
+  const std::uint64_t flip = static_cast<unsigned char>(replaced ^ ',');
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, src + k, 8);
+    const std::uint64_t x = word ^ pattern;  // a zero byte where the character is `replaced`
+    const std::uint64_t high = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 in exactly those bytes
+    word ^= (high >> 7) * flip;
+    std::memcpy(dst + k, &word, 8);
+  }
+  for (; k < n; ++k) dst[k] = src[k] == replaced ? ',' : src[k];
 }
 
 void write_read_problem(Run& run, std::int32_t i, int status) {
@@ -76,12 +99,9 @@ void read_station_records(Run& run, std::int32_t i, rec::FileRecords& file, char
       }
       // CHR = (512A1) of the record, with the replacement.
       const std::size_t len = std::min(raw.size(), s.CHR.size());
-      std::memcpy(chr, raw.data(), len);
+      copy_replacing(chr, raw.data(), len, replaced);
       if (chr_used > len) std::memset(chr + len, ' ', chr_used - len);
       chr_used = len;
-      for (char *c = chr, *end = chr + len;
-           (c = static_cast<char*>(std::memchr(c, replaced, static_cast<std::size_t>(end - c)))) != nullptr; ++c)
-        *c = ',';
     } else {
       // The read failed: go on with CHR as it stands.
       write_read_problem(run, i, got);
