@@ -1,5 +1,6 @@
 #include "records/input.h"
 
+#include <array>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -125,7 +126,14 @@ int parse_real(std::string_view s, float& v) {
 
 namespace {
 
-bool ends_value(char c) { return c == ' ' || c == ',' || c == '/'; }
+// The characters that end an unquoted value: blank, comma, slash.
+constexpr std::array<bool, 256> kEndsValue = [] {
+  std::array<bool, 256> t{};
+  t[' '] = t[','] = t['/'] = true;
+  return t;
+}();
+
+bool ends_value(char c) { return kEndsValue[static_cast<unsigned char>(c)]; }
 
 // Where a text with doubled quotation marks is put together.
 std::string& unquoting_scratch() {
@@ -204,20 +212,30 @@ struct ListScanner {
   }
 
   std::string_view token() {
-    std::size_t start = pos;
-    while (pos < rec.size() && !ends_value(rec[pos])) ++pos;
-    return rec.substr(start, pos - start);
+    const char* first = rec.data() + pos;
+    const char* end = rec.data() + rec.size();
+    const char* p = first;
+    while (p < end && !ends_value(*p)) ++p;
+    pos += static_cast<std::size_t>(p - first);
+    return {first, static_cast<std::size_t>(p - first)};
   }
 
   // Up to 9 digits alone, ending the value: what nearly every integer in a record is. True
   // with v set and pos past them; false, with pos unchanged, for the general path to read.
   bool plain_digits(std::int32_t& v) {
-    std::size_t k = pos;
-    std::int32_t n = 0;
-    while (k < rec.size() && k - pos < 9 && rec[k] >= '0' && rec[k] <= '9') n = n * 10 + (rec[k++] - '0');
-    if (k == pos || (k < rec.size() && !ends_value(rec[k]))) return false;
-    pos = k;
-    v = n;
+    const char* first = rec.data() + pos;
+    const char* end = rec.data() + rec.size();
+    const char* limit = end - first > 9 ? first + 9 : end;
+    const char* p = first;
+    std::uint32_t n = 0;
+    for (; p < limit; ++p) {
+      const std::uint32_t d = static_cast<unsigned char>(*p) - static_cast<std::uint32_t>('0');
+      if (d > 9) break;
+      n = n * 10 + d;
+    }
+    if (p == first || (p < end && !ends_value(*p))) return false;
+    pos += static_cast<std::size_t>(p - first);
+    v = static_cast<std::int32_t>(n);
     return true;
   }
 
