@@ -304,71 +304,33 @@ char* list_real_general(char* p, float v) {
   return std::to_chars(p, p + 8, m).ptr;
 }
 
-// Powers of ten: exact in a double up to 10^22, in a float up to 10^10 (5^10 < 2^24).
-constexpr double kPow10Double[11] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-constexpr float kPow10Float[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-
-// In the fixed-point range, the shortest digits found by trying 0, 1, 2... decimals: with d
-// decimals the candidates nearest |v| are m and m + 1 over 10^d, m = floor(|v| x 10^d) (an
-// exact product in a double). While m + 1 <= 2^24, float(m) / 10^d is exactly what reading
-// that decimal gives (two exact floats, one correctly rounded division), so each candidate's
-// round trip is tested exactly. The round trips form an interval around v, so the first d
-// with a candidate that reads back is the fewest decimals, hence the fewest significant
-// digits; of two such candidates the nearer is taken, as the shortest conversion does. An
-// exact tie, more than 7 significant digits or a mantissa past 2^24 is left to the general
-// conversion (false).
-bool list_real_short(char*& out, float v) {
-  const float mag = std::fabs(v);
-  if (!(mag >= 1e-3f && mag < 1e7f)) return false;
-  const double x = static_cast<double>(mag);
-  for (int d = 0; d <= 10; ++d) {
-    const double scaled = x * kPow10Double[d];
-    if (scaled >= 16777215.0) return false;
-    const double floor = std::floor(scaled);
-    const auto lo = static_cast<std::uint32_t>(floor);
-    const bool lo_reads_back = static_cast<float>(lo) / kPow10Float[d] == mag;
-    const bool hi_reads_back = static_cast<float>(lo + 1) / kPow10Float[d] == mag;
-    if (!lo_reads_back && !hi_reads_back) continue;
-    std::uint32_t m = lo_reads_back ? lo : lo + 1;
-    if (lo_reads_back && hi_reads_back) {
-      const double below = scaled - floor, above = floor + 1.0 - scaled;
-      if (below == above) return false;
-      m = below < above ? lo : lo + 1;
-    }
-    char digits[12];
-    const auto len = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, m).ptr - digits);
-    std::size_t significant = len;
-    while (significant > 1 && digits[significant - 1] == '0') --significant;
-    if (significant > 7) return false;
-    char* p = out;
-    if (v < 0.0f) *p++ = '-';
-    const auto decimals = static_cast<std::size_t>(d);
-    if (decimals == 0) {
-      std::memcpy(p, digits, len);
-      p += len;
-      *p++ = '.';
-      *p++ = '0';
-    } else if (len > decimals) {
-      std::memcpy(p, digits, len - decimals);
-      p += len - decimals;
-      *p++ = '.';
-      std::memcpy(p, digits + len - decimals, decimals);
-      p += decimals;
-    } else {
-      *p++ = '0';
-      *p++ = '.';
-      for (std::size_t k = len; k < decimals; ++k) *p++ = '0';
-      std::memcpy(p, digits, len);
-      p += len;
-    }
-    out = p;
-    return true;
-  }
-  return false;
-}
-
+// In the fixed-point range the shortest fixed form of to_chars has the very digits of the
+// shortest scientific form, already placed: when there are at most 7 significant ones it
+// is the list-directed form, bar the ".0" of a whole number.
 char* list_real(char* p, float v) {
-  if (list_real_short(p, v)) return p;
+  float mag = std::fabs(v);
+  if (mag >= 1e-3f && mag < 1e7f) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    const char* end = r.ptr;
+    const bool whole = std::memchr(buf, '.', static_cast<std::size_t>(end - buf)) == nullptr;
+    const char* first = buf;
+    while (first < end && (*first < '1' || *first > '9')) ++first;
+    const char* last = end;
+    while (last > first && (last[-1] < '1' || last[-1] > '9')) --last;
+    std::size_t significant = static_cast<std::size_t>(last - first);
+    if (std::memchr(first, '.', significant) != nullptr) --significant;
+    if (significant <= 7) {
+      std::size_t len = static_cast<std::size_t>(r.ptr - buf);
+      std::memcpy(p, buf, len);
+      p += len;
+      if (whole) {
+        *p++ = '.';
+        *p++ = '0';
+      }
+      return p;
+    }
+  }
   return list_real_general(p, v);
 }
 
