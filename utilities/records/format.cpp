@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace rec {
@@ -232,14 +233,25 @@ void put_exponent(std::string& out, float v, int w, int d) {
   put_padded(out, text, len, w);
 }
 
-void put_list_real(std::string& out, float v) {
+namespace {
+
+// The longest list-directed real: "-1.234567E+38", "-0.001234567", "-Infinity".
+constexpr std::size_t kListRealMax = 16;
+
+// The shortest digits that read back to v (or 7 of them when more are needed), placed in
+// fixed point or exponent form. At most kListRealMax characters at p; returns their end.
+char* list_real_general(char* p, float v) {
+  auto put = [&p](std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    p += s.size();
+  };
   if (!std::isfinite(v)) {
-    out += std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity");
-    return;
+    put(std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity"));
+    return p;
   }
   if (v == 0.0f) {
-    out += std::signbit(v) ? "-0.0" : "0.0";
-    return;
+    put(std::signbit(v) ? "-0.0" : "0.0");
+    return p;
   }
   // Significant digits and decimal exponent: shortest round-trip form, or 7 digits.
   char sci[64];
@@ -260,38 +272,78 @@ void put_list_real(std::string& out, float v) {
   int exponent = 0;
   std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
 
-  if (v < 0.0f) out += '-';
+  if (v < 0.0f) *p++ = '-';
   float mag = std::fabs(v);
   if (mag >= 1e-3f && mag < 1e7f) {
     // Fixed point: digits placed around the decimal point, at least one digit on each side.
     if (exponent < 0) {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-exponent - 1), '0');
-      out.append(digits, nd);
+      put("0.");
+      for (int k = 0; k < -exponent - 1; ++k) *p++ = '0';
+      put({digits, nd});
     } else {
       std::size_t int_digits = static_cast<std::size_t>(exponent) + 1;
-      for (std::size_t k = 0; k < int_digits; ++k) out += k < nd ? digits[k] : '0';
-      out += '.';
+      for (std::size_t k = 0; k < int_digits; ++k) *p++ = k < nd ? digits[k] : '0';
+      *p++ = '.';
       if (nd > int_digits)
-        out.append(digits + int_digits, nd - int_digits);
+        put({digits + int_digits, nd - int_digits});
       else
-        out += '0';
+        *p++ = '0';
     }
-    return;
+    return p;
   }
-  out += digits[0];
-  out += '.';
+  *p++ = digits[0];
+  *p++ = '.';
   if (nd > 1)
-    out.append(digits + 1, nd - 1);
+    put({digits + 1, nd - 1});
   else
-    out += '0';
-  out += 'E';
-  out += exponent < 0 ? '-' : '+';
+    *p++ = '0';
+  *p++ = 'E';
+  *p++ = exponent < 0 ? '-' : '+';
   int m = std::abs(exponent);
-  if (m < 10) out += '0';
-  char eb[8];
-  auto er = std::to_chars(eb, eb + sizeof eb, m);
-  out.append(eb, static_cast<std::size_t>(er.ptr - eb));
+  if (m < 10) *p++ = '0';
+  return std::to_chars(p, p + 8, m).ptr;
+}
+
+// In the fixed-point range the shortest fixed form of to_chars has the very digits of the
+// shortest scientific form, already placed: when there are at most 7 significant ones it
+// is the list-directed form, bar the ".0" of a whole number.
+char* list_real(char* p, float v) {
+  float mag = std::fabs(v);
+  if (mag >= 1e-3f && mag < 1e7f) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    const char* end = r.ptr;
+    const bool whole = std::memchr(buf, '.', static_cast<std::size_t>(end - buf)) == nullptr;
+    const char* first = buf;
+    while (first < end && (*first < '1' || *first > '9')) ++first;
+    const char* last = end;
+    while (last > first && (last[-1] < '1' || last[-1] > '9')) --last;
+    std::size_t significant = static_cast<std::size_t>(last - first);
+    if (std::memchr(first, '.', significant) != nullptr) --significant;
+    if (significant <= 7) {
+      std::size_t len = static_cast<std::size_t>(r.ptr - buf);
+      std::memcpy(p, buf, len);
+      p += len;
+      if (whole) {
+        *p++ = '.';
+        *p++ = '0';
+      }
+      return p;
+    }
+  }
+  return list_real_general(p, v);
+}
+
+}  // namespace
+
+void put_list_real(std::string& out, float v) {
+  char buf[kListRealMax];
+  out.append(buf, static_cast<std::size_t>(list_real(buf, v) - buf));
+}
+
+void put_list_real_general(std::string& out, float v) {
+  char buf[kListRealMax];
+  out.append(buf, static_cast<std::size_t>(list_real_general(buf, v) - buf));
 }
 
 // ---------------------------------------------------------------------------
@@ -393,28 +445,33 @@ void write_list(std::string& out, std::span<const Item> items) {
     out += '\n';
     return;
   }
-  out += ' ';
+  // The line is made in place, in room for its longest possible form, then cut to size.
+  std::size_t room = 2;
+  for (const Item& it : items) room += 1 + (it.kind == ItemKind::Text ? it.text.size() : kListRealMax);
+  const std::size_t start = out.size();
+  out.resize(start + room);
+  char* p = out.data() + start;
+  *p++ = ' ';
   bool after_number = false;
   bool first = true;
   for (const Item& it : items) {
     if (it.kind == ItemKind::Text) {
-      if (after_number) out += ' ';
-      out += it.text;
+      if (after_number) *p++ = ' ';
+      std::memcpy(p, it.text.data(), it.text.size());
+      p += it.text.size();
       after_number = false;
     } else {
-      if (!first) out += ' ';
-      if (it.kind == ItemKind::Int) {
-        char buf[16];
-        auto r = std::to_chars(buf, buf + sizeof buf, it.i);
-        out.append(buf, static_cast<std::size_t>(r.ptr - buf));
-      } else {
-        put_list_real(out, it.r);
-      }
+      if (!first) *p++ = ' ';
+      if (it.kind == ItemKind::Int)
+        p = std::to_chars(p, p + 12, it.i).ptr;
+      else
+        p = list_real(p, it.r);
       after_number = true;
     }
     first = false;
   }
-  out += '\n';
+  *p++ = '\n';
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 }  // namespace rec

@@ -95,5 +95,8 @@ void put_exponent(std::string& out, float v, int w, int d);
 // A real as list-directed output shows it: at most 7 significant digits, the shortest
 // form that reads back to the same value when there is one.
 void put_list_real(std::string& out, float v);
+// The same through the general conversion alone, which put_list_real leaves for a faster
+// one in the fixed-point range: what that faster path is checked against.
+void put_list_real_general(std::string& out, float v);
 
 }  // namespace rec

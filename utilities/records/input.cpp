@@ -1,5 +1,6 @@
 #include "records/input.h"
 
+#include <array>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -30,11 +31,49 @@ int parse_int(std::string_view s, std::int64_t& v) {
   return 0;
 }
 
+namespace {
+
+// Powers of ten that a float holds exactly (5^10 < 2^24).
+constexpr float kExactPow10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// A plain decimal such as 12.345 (digits with at most one point, no exponent) whose digits
+// make an integer m <= 2^24 with at most 10 of them after the point: m and 10^f are then
+// exact floats, and one correctly rounded division gives the nearest float to m / 10^f,
+// which is what the general conversion gives. False, with v untouched, for anything else.
+bool parse_plain_decimal(std::string_view s, float& v) {
+  constexpr std::uint32_t kMaxMantissa = std::uint32_t{1} << 24;
+  std::uint32_t m = 0;
+  std::size_t k = 0;
+  std::size_t digits = 0;
+  while (k < s.size() && s[k] >= '0' && s[k] <= '9') {
+    m = m * 10 + static_cast<std::uint32_t>(s[k++] - '0');
+    if (m > kMaxMantissa) return false;
+    ++digits;
+  }
+  std::size_t fraction = 0;
+  if (k < s.size() && s[k] == '.') {
+    ++k;
+    while (k < s.size() && s[k] >= '0' && s[k] <= '9') {
+      m = m * 10 + static_cast<std::uint32_t>(s[k++] - '0');
+      if (m > kMaxMantissa || ++fraction > 10) return false;
+    }
+  }
+  if (k != s.size() || digits + fraction == 0) return false;
+  v = static_cast<float>(m) / kExactPow10[fraction];
+  return true;
+}
+
+}  // namespace
+
 int parse_real(std::string_view s, float& v) {
   // Form: [sign] (digits [. [digits]] | . digits) [(E|D) [sign] digits]
   std::size_t k = 0;
   bool negative = false;
   if (k < s.size() && (s[k] == '+' || s[k] == '-')) negative = s[k++] == '-';
+  if (float f; parse_plain_decimal(s.substr(k), f)) {
+    v = negative ? -f : f;
+    return 0;
+  }
   std::size_t mantissa_digits = 0;
   std::size_t start = k;
   while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k, ++mantissa_digits;
@@ -87,10 +126,26 @@ int parse_real(std::string_view s, float& v) {
 
 namespace {
 
-bool ends_value(char c) { return c == ' ' || c == ',' || c == '/'; }
+// The characters that end an unquoted value: blank, comma, slash.
+constexpr std::array<bool, 256> kEndsValue = [] {
+  std::array<bool, 256> t{};
+  t[' '] = t[','] = t['/'] = true;
+  return t;
+}();
 
+bool ends_value(char c) { return kEndsValue[static_cast<unsigned char>(c)]; }
+
+// Where a text with doubled quotation marks is put together.
+std::string& unquoting_scratch() {
+  thread_local std::string scratch;
+  return scratch;
+}
+
+// Over any record source; for an in-memory line (a final class) the record reads are
+// direct calls, so reading LINE costs no more than scanning it.
+template <class Source>
 struct ListScanner {
-  RecordSource& src;
+  Source& src;
   ReadError* err;
   std::string_view rec;
   std::size_t pos = 0;
@@ -127,13 +182,9 @@ struct ListScanner {
 
   // A text value at pos: quoted (doubled delimiters stand for one; an unclosed quotation
   // runs to the end of the record) or up to the next blank, comma or slash.
-  std::string_view text_value(std::string& scratch) {
+  std::string_view text_value() {
     char q = rec[pos];
-    if (q != '\'' && q != '"') {
-      std::size_t start = pos;
-      while (pos < rec.size() && !ends_value(rec[pos])) ++pos;
-      return rec.substr(start, pos - start);
-    }
+    if (q != '\'' && q != '"') return token();
     ++pos;
     std::size_t start = pos;
     bool doubled = false;
@@ -151,6 +202,7 @@ struct ListScanner {
     std::string_view inner = rec.substr(start, pos - start);
     if (pos < rec.size()) ++pos;  // the closing delimiter
     if (!doubled) return inner;
+    std::string& scratch = unquoting_scratch();
     scratch.clear();
     for (std::size_t k = 0; k < inner.size(); ++k) {
       scratch += inner[k];
@@ -160,21 +212,58 @@ struct ListScanner {
   }
 
   std::string_view token() {
-    std::size_t start = pos;
-    while (pos < rec.size() && !ends_value(rec[pos])) ++pos;
-    return rec.substr(start, pos - start);
+    const char* first = rec.data() + pos;
+    const char* end = rec.data() + rec.size();
+    const char* p = first;
+    while (p < end && !ends_value(*p)) ++p;
+    pos += static_cast<std::size_t>(p - first);
+    return {first, static_cast<std::size_t>(p - first)};
   }
 
-  int store(const Target& t, std::string& scratch) {
+  // Up to 9 digits alone, ending the value: what nearly every integer in a record is. True
+  // with v set and pos past them; false, with pos unchanged, for the general path to read.
+  bool plain_digits(std::int32_t& v) {
+    const char* first = rec.data() + pos;
+    const char* end = rec.data() + rec.size();
+    const char* limit = end - first > 9 ? first + 9 : end;
+    const char* p = first;
+    std::uint32_t n = 0;
+    for (; p < limit; ++p) {
+      const std::uint32_t d = static_cast<unsigned char>(*p) - static_cast<std::uint32_t>('0');
+      if (d > 9) break;
+      n = n * 10 + d;
+    }
+    if (p == first || (p < end && !ends_value(*p))) return false;
+    pos += static_cast<std::size_t>(p - first);
+    v = static_cast<std::int32_t>(n);
+    return true;
+  }
+
+  int store(const Target& t) {
     if (t.kind == Target::Kind::Text) {
-      assign_text(static_cast<char*>(t.p), t.len, text_value(scratch));
+      assign_text(static_cast<char*>(t.p), t.len, text_value());
       return 0;
     }
     if (rec[pos] == '\'' || rec[pos] == '"') {
       std::size_t start = pos;
-      text_value(scratch);
+      text_value();
       return fail_value(kBadValue, rec.substr(start, pos - start),
                         t.kind == Target::Kind::Real ? "a real number" : "an integer");
+    }
+    if (t.kind == Target::Kind::Int32) {
+      if (std::int32_t n; plain_digits(n)) {
+        *static_cast<std::int32_t*>(t.p) = n;
+        return 0;
+      }
+    } else if (t.kind == Target::Kind::Int16) {
+      std::size_t start = pos;
+      if (std::int32_t n; plain_digits(n)) {
+        if (n <= INT16_MAX) {
+          *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(n);
+          return 0;
+        }
+        pos = start;  // out of range: the general path says so
+      }
     }
     std::string_view tok = token();
     if (t.kind == Target::Kind::Real) {
@@ -201,11 +290,9 @@ struct ListScanner {
   }
 };
 
-}  // namespace
-
-int read_list(RecordSource& src, std::span<const Target> targets, ReadError* err) {
-  thread_local std::string scratch;
-  ListScanner s{src, err, {}, 0};
+template <class Source>
+int read_list_from(Source& src, std::span<const Target> targets, ReadError* err) {
+  ListScanner<Source> s{src, err, {}, 0};
   int got = src.next(s.rec);
   if (got != 1) return s.fail_record(got);
   // A value, a comma or the start of the read came last; a comma after a comma (or at
@@ -226,10 +313,21 @@ int read_list(RecordSource& src, std::span<const Target> targets, ReadError* err
       after_value = false;
       continue;
     }
-    if (int status = s.store(t, scratch); status != 0) return status;
+    if (int status = s.store(t); status != 0) return status;
     after_value = true;
   }
   return 0;
+}
+
+}  // namespace
+
+int read_list(RecordSource& src, std::span<const Target> targets, ReadError* err) {
+  return read_list_from(src, targets, err);
+}
+
+int read_list(std::string_view line, std::span<const Target> targets, ReadError* err) {
+  SingleRecord src(line);
+  return read_list_from(src, targets, err);
 }
 
 // ---------------------------------------------------------------------------

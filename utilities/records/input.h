@@ -48,9 +48,9 @@ inline int read_list(RecordSource& src, std::initializer_list<Target> targets, R
   return read_list(src, std::span<const Target>(targets.begin(), targets.size()), err);
 }
 // A list-directed read from an in-memory line, which holds a single record.
+int read_list(std::string_view line, std::span<const Target> targets, ReadError* err = nullptr);
 inline int read_list(std::string_view line, std::initializer_list<Target> targets, ReadError* err = nullptr) {
-  SingleRecord src(line);
-  return read_list(src, std::span<const Target>(targets.begin(), targets.size()), err);
+  return read_list(line, std::span<const Target>(targets.begin(), targets.size()), err);
 }
 
 // Skips one record (a read with no targets).

@@ -55,7 +55,7 @@ class FileRecords : public RecordSource {
 };
 
 // One in-memory record (the LINE buffer): a read that needs a second record meets end of file.
-class SingleRecord : public RecordSource {
+class SingleRecord final : public RecordSource {
  public:
   explicit SingleRecord(std::string_view rec) : rec_(rec) {}
   int next(std::string_view& rec) override {

@@ -22,7 +22,7 @@ void close_station_file(rec::FileRecords& file);
 void write_unit_lines(Run& run, std::string_view what, std::int32_t i);
 
 // Called for a record whose first 7 characters, after the replacement, are the lake's
-// identifier; LINE holds the record. raw is the record as read, empty when a failed read
+// identifier; LINE holds the record. It must leave CHR and LINE as they are. raw is the record as read, empty when a failed read
 // left the record loop with CHR as it stood.
 using MatchedRecord = void (*)(Run& run, std::int32_t i, const rec::FileRecords& file, std::string_view raw);
 

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "records/input.h"
 #include "stations/station_fixture.h"
@@ -44,6 +46,61 @@ TEST_F(StationFiles, FailedReadIsReportedAndCarriesOnWithChr) {
       EXPECT_EQ(matched_line, "05AB001,1,1998,07,15,2.5 (no record)");
     }
   }
+}
+
+std::vector<std::string> matched_chr, matched_full_line;
+
+void keep_buffers(::Run& run, std::int32_t, const rec::FileRecords&, std::string_view) {
+  matched_chr.emplace_back(run.station.CHR.data(), run.station.CHR.size());
+  matched_full_line.emplace_back(run.LINE.view());
+}
+
+// CHR and LINE hold all 512 characters of a record, blanks after it, whatever longer record
+// or other content they held before: records of every length in turn, matching or not.
+TEST_F(StationFiles, ChrAndLineHoldEachRecordBlankFilled) {
+  lakes({"05AB001"}, 1998, 1998);
+  run.FLN(1) = "05AB001_Daily_Flow_ts.csv";
+  run.station.REC_ID = "05AB001";
+  const std::vector<std::string> records = {
+      "05AB001,1,1998/07/15,2.5,B,a tail of text / with slashes and more " + std::string(40, '/'),
+      "05AB001,1,1998/07/16,3.5",
+      "05XY999,1,1998/07/17,4.5,B,another lake's record, longer than all the others " + std::string(80, 'z'),
+      "05AB001,1,1998/07/18,5",
+      "05AB0",
+      "05AB001/" + std::string(600, 'q'),
+      "05AB001,1,1998/07/19,6",
+      "",
+      "05AB001",
+      "05XY9",
+  };
+  std::string content;
+  for (const std::string& r : records) content += r + "\r\n";
+  file("05AB001_Daily_Flow_ts.csv", content);
+  // What CHR and LINE start with: anything but blanks.
+  run.station.CHR.fill('x');
+  run.LINE.fill('y');
+  std::string chr(512, 'x'), line(512, 'y');
+  std::vector<std::string> want_chr;
+  for (std::string r : records) {
+    r.resize(512, ' ');
+    for (char& c : r)
+      if (c == '/') c = ',';
+    if (r.compare(0, 7, "05AB001") != 0) {
+      chr.replace(0, 7, r, 0, 7);
+      continue;
+    }
+    chr = line = r;
+    want_chr.push_back(r);
+  }
+  matched_chr.clear();
+  matched_full_line.clear();
+  rec::FileRecords f;
+  ASSERT_TRUE(open_station_file(run, 1, f));
+  read_station_records(run, 1, f, '/', keep_buffers);
+  EXPECT_EQ(matched_chr, want_chr);
+  EXPECT_EQ(matched_full_line, want_chr);
+  EXPECT_EQ(std::string(run.station.CHR.data(), 512), chr);
+  EXPECT_EQ(std::string(run.LINE.view()), line);
 }
 
 }  // namespace
