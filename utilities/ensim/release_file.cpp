@@ -62,14 +62,12 @@ void write_rows(rec::OutFile& file, Run& run, const YearNow& y, std::vector<floa
     float* column = columns.data() + static_cast<std::size_t>(i - 1) * days;
     for (std::int32_t d = 1; d <= y.day_count; ++d) column[d - 1] = run.OUTARRAY(y.k, d, i);
   }
-  constexpr std::int32_t kPerRecord = 9999;  // values a row record holds; more start a new one
+  // A run holds at most 999 lakes, so a row never reaches the 9999 values of its layout.
   std::string& out = file.buffer();
   for (std::size_t d = 0; d < days; ++d) {
     if (n > 0) out.append(20, ' ');
-    for (std::int32_t i = 1; i <= n; ++i) {
-      if (i > kPerRecord && (i - 1) % kPerRecord == 0) out += '\n';
+    for (std::int32_t i = 1; i <= n; ++i)
       rec::put_fixed(out, columns[static_cast<std::size_t>(i - 1) * days + d], 12, 3);
-    }
     out += '\n';
     file.written();
   }
