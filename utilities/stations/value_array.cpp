@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
-#include <sys/mman.h>
 
 #include "run/run.h"
 #include "run/stop.h"
@@ -36,17 +36,10 @@ void create_value_array(Run& run) {
   ValueArray& a = run.OUTARRAY;
   a.data.reset();
   if (count > 0) {
-    // Hundreds of MB are touched once here, page by page: in 2 MB pages, where the host
-    // offers them, that costs a few hundredths of the faults. Aligning to 2 MB adds at most
-    // 2 MB. Not zeroed: the one sweep below sets every element.
-    constexpr std::size_t kLargePage = std::size_t{1} << 21;
-    const std::size_t bytes = count * sizeof(float);
-    const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-    if (rounded < bytes) stop_run(run, kStopValueArray);
-    a.data.reset(static_cast<float*>(std::aligned_alloc(kLargePage, rounded)));
+    // Zero-filled storage reads -1 in every element (see ValueArray): no sweep, so only the
+    // pages that records write are ever touched.
+    a.data.reset(static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t))));
     if (a.data == nullptr) stop_run(run, kStopValueArray);
-    ::madvise(a.data.get(), rounded, MADV_HUGEPAGE);  // a hint: no harm when refused
-    std::fill_n(a.data.get(), count, -1.0f);
   }
   // With no lakes nothing is ever indexed, however many years the range holds.
   a.years = static_cast<std::int32_t>(std::min<std::int64_t>(years, std::numeric_limits<std::int32_t>::max()));
