@@ -1,5 +1,6 @@
 #include "records/format.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -307,9 +308,65 @@ char* list_real_general(char* p, float v) {
 // In the fixed-point range the shortest fixed form of to_chars has the very digits of the
 // shortest scientific form, already placed: when there are at most 7 significant ones it
 // is the list-directed form, bar the ".0" of a whole number.
+// The shortest decimal that reads back as v, for 1e-3 <= |v| < 1e7, written in fixed point
+// with at most `most` significant digits ("12.345", "1200000.0", "0.05"); nullptr when it has
+// more, or when the first count of decimals that gives any such decimal gives more than one
+// (the general conversion then picks the closest).
+//
+// With d decimals the candidate is m / 10^d, m the integer nearest v x 10^d. It reads back as v
+// when it lies inside v's rounding interval, whose ends lie halfway to the neighbouring floats
+// and belong to it when v's last bit is 0 (ties go to the even neighbour). Up to d = 12 the
+// products with 10^d are exact in double arithmetic (24 or 25 bits times 5^d), so the test is
+// exact. A candidate further away than m - 1 or m + 1 would put one of them inside the interval
+// too, so when m is in and both are out, m is the only candidate with d decimals; and a
+// candidate with fewer significant digits would have had fewer decimals.
+char* shortest_fixed(char* p, float v, int most) {
+  static constexpr double kPow10[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  // The neighbours of a positive normal float are its bit pattern minus and plus one.
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(v) & 0x7fffffffu;
+  const double x = std::bit_cast<float>(bits);
+  const double lo = (x + static_cast<double>(std::bit_cast<float>(bits - 1))) / 2;
+  const double hi = (x + static_cast<double>(std::bit_cast<float>(bits + 1))) / 2;
+  const bool even = (bits & 1u) == 0;
+  constexpr double kRound = 0x1p52;  // adding and taking it away rounds a smaller value to an integer
+  for (int d = 0; d <= 12; ++d) {
+    const double scaled = x * kPow10[d];
+    if (scaled >= kRound) return nullptr;
+    const double lo_d = lo * kPow10[d];
+    const double hi_d = hi * kPow10[d];
+    const auto inside = [&](double c) { return (c > lo_d && c < hi_d) || (even && (c == lo_d || c == hi_d)); };
+    const double m = (scaled + kRound) - kRound;
+    const bool in = inside(m), below = inside(m - 1), above = inside(m + 1);
+    if (!in && !below && !above) continue;
+    if (!in || below || above) return nullptr;
+    // The digits of m, d of them after the point, a 0 before it when there is no integer part.
+    char digits[24];
+    int n = 0;
+    for (auto u = static_cast<std::uint64_t>(m); u != 0; u /= 10) digits[n++] = static_cast<char>('0' + u % 10);
+    int significant = n;
+    while (significant > 0 && digits[n - significant] == '0') --significant;
+    if (significant > most) return nullptr;
+    if (v < 0.0f) *p++ = '-';
+    if (n <= d) {
+      *p++ = '0';
+      *p++ = '.';
+      for (int k = n; k < d; ++k) *p++ = '0';
+      for (int k = n - 1; k >= 0; --k) *p++ = digits[k];
+      return p;
+    }
+    for (int k = n - 1; k >= d; --k) *p++ = digits[k];
+    *p++ = '.';
+    if (d == 0) *p++ = '0';
+    for (int k = d - 1; k >= 0; --k) *p++ = digits[k];
+    return p;
+  }
+  return nullptr;
+}
+
 char* list_real(char* p, float v) {
   float mag = std::fabs(v);
   if (mag >= 1e-3f && mag < 1e7f) {
+    if (char* end = shortest_fixed(p, v, 7)) return end;
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     const char* end = r.ptr;
@@ -445,15 +502,18 @@ void write_list(std::string& out, std::span<const Item> items) {
     out += '\n';
     return;
   }
-  // The line is made in place, in room for its longest possible form, then cut to size.
+  // The line is made in room for its longest possible form, then appended: on the stack for
+  // the short lines of the log (one per stored value), in the output for a long one.
   std::size_t room = 2;
   for (const Item& it : items) room += 1 + (it.kind == ItemKind::Text ? it.text.size() : kListRealMax);
+  char local[256];
   const std::size_t start = out.size();
-  out.resize(start + room);
-  char* p = out.data() + start;
+  if (room > sizeof local) out.resize(start + room);
+  char* const first = room > sizeof local ? out.data() + start : local;
+  char* p = first;
   *p++ = ' ';
   bool after_number = false;
-  bool first = true;
+  bool leading = true;
   for (const Item& it : items) {
     if (it.kind == ItemKind::Text) {
       if (after_number) *p++ = ' ';
@@ -461,17 +521,20 @@ void write_list(std::string& out, std::span<const Item> items) {
       p += it.text.size();
       after_number = false;
     } else {
-      if (!first) *p++ = ' ';
+      if (!leading) *p++ = ' ';
       if (it.kind == ItemKind::Int)
         p = std::to_chars(p, p + 12, it.i).ptr;
       else
         p = list_real(p, it.r);
       after_number = true;
     }
-    first = false;
+    leading = false;
   }
   *p++ = '\n';
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  if (first == local)
+    out.append(local, static_cast<std::size_t>(p - local));
+  else
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 }  // namespace rec
