@@ -112,13 +112,15 @@ void put_heading(std::string& out, const GapReport& r, std::int64_t years) {
   }
 }
 
-void put_year_labels(std::string& out, const GapReport& r, std::int64_t years, std::int64_t right) {
+// The years read upwards, above the grid from its top edge on, or below it down to edge + 30.
+void put_year_labels(std::string& out, const GapReport& r, std::int64_t years, std::int64_t edge, bool above) {
   for (std::int64_t k = 0; k < years; ++k) {
-    const std::int64_t x = kGridLeft + k * kCellWidth + 13, y = kGridTop - 6;
+    const std::int64_t x = kGridLeft + k * kCellWidth + 13, y = above ? edge - 6 : edge + 6;
     out += "<text";
     put_attr(out, "x", x);
     put_attr(out, "y", y);
-    out += " font-size=\"10\" transform=\"rotate(-90 ";
+    out += above ? " font-size=\"10\"" : " font-size=\"10\" text-anchor=\"end\"";
+    out += " transform=\"rotate(-90 ";
     rec::put_int_plain(out, x);
     out += ' ';
     rec::put_int_plain(out, y);
@@ -126,8 +128,6 @@ void put_year_labels(std::string& out, const GapReport& r, std::int64_t years, s
     rec::put_int_plain(out, r.first_year + k);
     end_line(out, "</text>");
   }
-  open_text(out, right, kGridTop - 6, " font-size=\"10\" text-anchor=\"end\"");
-  end_line(out, "missing</text>");
 }
 
 void put_cell(std::string& out, const GapRow& row, std::int64_t x, std::int64_t y) {
@@ -174,7 +174,7 @@ void write_gap_picture(rec::OutFile& file, const GapReport& r) {
   const std::int64_t grid_right = kGridLeft + years * kCellWidth;
   const std::int64_t total_x = grid_right + kTotalWidth - 10;
   const std::int64_t grid_bottom = kGridTop + columns * kCellHeight;
-  const std::int64_t width = std::max(grid_right + kTotalWidth, kMinWidth), height = grid_bottom + 34;
+  const std::int64_t width = std::max(grid_right + kTotalWidth, kMinWidth), height = grid_bottom + 64;
 
   std::string& out = file.buffer();
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -188,7 +188,9 @@ void write_gap_picture(rec::OutFile& file, const GapReport& r) {
   rec::put_int_plain(out, height);
   end_line(out, "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">");
   put_heading(out, r, years);
-  put_year_labels(out, r, years, total_x);
+  put_year_labels(out, r, years, kGridTop, true);
+  open_text(out, total_x, kGridTop - 6, " font-size=\"10\" text-anchor=\"end\"");
+  end_line(out, "missing</text>");
   file.written();
 
   for (std::int64_t i = 0; i < columns; ++i) {
@@ -214,7 +216,9 @@ void write_gap_picture(rec::OutFile& file, const GapReport& r) {
     file.written();
   }
 
-  open_text(out, 10, grid_bottom + 22, " font-size=\"11\"");
+  // A tall picture is scrolled: the years again below the last row.
+  put_year_labels(out, r, years, grid_bottom, false);
+  open_text(out, 10, grid_bottom + 52, " font-size=\"11\"");
   out += "A day is missing when its value in the release file is below 0: -1.000 where neither station file "
          "gave a value.";
   end_line(out, "</text>");
