@@ -22,11 +22,10 @@ struct FilledDays {
     const std::size_t bit = static_cast<std::size_t>(slot - 1);
     words[first_word(k, i) + bit / 64] |= std::uint64_t{1} << (bit % 64);
   }
-  // False for every day while nothing is recorded.
-  bool has(std::int32_t k, std::int32_t day, std::int32_t i) const {
-    if (words.empty()) return false;
-    const std::size_t bit = static_cast<std::size_t>(day - 1);
-    return (words[first_word(k, i) + bit / 64] >> (bit % 64)) & 1u;
+  // The kWordsPerYear words of year index k of lake i, day d in bit (d - 1) % 64 of word
+  // (d - 1) / 64; nullptr while nothing is recorded.
+  const std::uint64_t* days_of(std::int32_t k, std::int32_t i) const {
+    return words.empty() ? nullptr : words.data() + first_word(k, i);
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "gaps/gap_tally.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 #include "run/run.h"
@@ -33,12 +34,23 @@ void tally_year(Run& run, const YearNow& y, GapReport& report) {
       float v = run.OUTARRAY(y.k, d, i);
       if (v >= 0.0f) {
         ++row.with_value;
-        if (filled.has(y.k, d, row.lake)) ++row.from_flow_file;
         gap = 0;
       } else {
         if (row.first_missing == 0) row.first_missing = d;
         row.last_missing = d;
         row.longest_gap = std::max(row.longest_gap, ++gap);
+      }
+    }
+    // The days the flow file filled are few: found by their bits, and counted when their value
+    // is one (a record that could not be read may have filled a day with -1).
+    if (const std::uint64_t* from_flow = filled.days_of(y.k, row.lake)) {
+      for (std::int32_t w = 0; w < FilledDays::kWordsPerYear; ++w) {
+        for (std::uint64_t bits = from_flow[w]; bits != 0; bits &= bits - 1) {
+          const std::int32_t d = w * 64 + std::countr_zero(bits) + 1;
+          if (d > y.day_count) break;
+          float v = run.OUTARRAY(y.k, d, i);
+          if (v >= 0.0f) ++row.from_flow_file;
+        }
       }
     }
     report.rows.push_back(row);
