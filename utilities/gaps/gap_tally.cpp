@@ -29,29 +29,27 @@ void tally_year(Run& run, const YearNow& y, GapReport& report) {
     row.lake = run.lakes.NEW_LAKE(i);
     row.id = run.lakes.IDSTA(i);
     row.days = y.day_count;
+    // Day by day in words of 64 days, the days with a value as bits, so that the days among
+    // them that the flow file filled are counted a word at a time.
+    const std::uint64_t* from_flow = filled.days_of(y.k, row.lake);
     std::int32_t gap = 0;
-    for (std::int32_t d = 1; d <= y.day_count; ++d) {
-      float v = run.OUTARRAY(y.k, d, i);
-      if (v >= 0.0f) {
-        ++row.with_value;
-        gap = 0;
-      } else {
-        if (row.first_missing == 0) row.first_missing = d;
-        row.last_missing = d;
-        row.longest_gap = std::max(row.longest_gap, ++gap);
-      }
-    }
-    // The days the flow file filled are few: found by their bits, and counted when their value
-    // is one (a record that could not be read may have filled a day with -1).
-    if (const std::uint64_t* from_flow = filled.days_of(y.k, row.lake)) {
-      for (std::int32_t w = 0; w < FilledDays::kWordsPerYear; ++w) {
-        for (std::uint64_t bits = from_flow[w]; bits != 0; bits &= bits - 1) {
-          const std::int32_t d = w * 64 + std::countr_zero(bits) + 1;
-          if (d > y.day_count) break;
-          float v = run.OUTARRAY(y.k, d, i);
-          if (v >= 0.0f) ++row.from_flow_file;
+    for (std::int32_t w = 0; w * 64 < y.day_count; ++w) {
+      const std::int32_t first = w * 64 + 1, last = std::min(y.day_count, first + 63);
+      std::uint64_t valued = 0;
+      for (std::int32_t d = first; d <= last; ++d) {
+        float v = run.OUTARRAY(y.k, d, i);
+        if (v >= 0.0f) {
+          valued |= std::uint64_t{1} << (d - first);
+          gap = 0;
+        } else {
+          if (row.first_missing == 0) row.first_missing = d;
+          row.last_missing = d;
+          row.longest_gap = std::max(row.longest_gap, ++gap);
         }
       }
+      row.with_value += std::popcount(valued);
+      // A day filled with -1 (by a record that could not be read) is no value.
+      if (from_flow != nullptr) row.from_flow_file += std::popcount(valued & from_flow[w]);
     }
     report.rows.push_back(row);
   }
