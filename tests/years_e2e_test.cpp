@@ -85,6 +85,13 @@ TEST_P(YearsEndToEnd, EveryFileAsExpected) {
   const e2e::Result r = e2e::run_tarnex(dir.path / plan.cwd, plan.answers);
   EXPECT_EQ(r.exit_code, plan.exit_code) << r.err;
 
+  // Standard error: empty, or lines that start as stderr.txt says (the system's reason follows).
+  std::vector<std::string> want_err;
+  if (fs::exists(fixture / "stderr.txt")) want_err = split_lines(e2e::read_file(fixture / "stderr.txt"));
+  const std::vector<std::string> err = split_lines(r.err);
+  ASSERT_EQ(err.size(), want_err.size()) << r.err;
+  for (std::size_t k = 0; k < err.size(); ++k) EXPECT_TRUE(err[k].starts_with(want_err[k])) << err[k];
+
   // Standard output from the existence check on; a normal end adds the opening banner again.
   std::vector<std::string> out = split_lines(r.out);
   auto found = std::find_if(out.begin(), out.end(),
@@ -111,9 +118,9 @@ TEST_P(YearsEndToEnd, EveryFileAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, YearsEndToEnd,
-                         ::testing::Values("typical", "natural_flow", "no_data", "sub_basin_5_2", "lake_3_twice",
-                                           "choice_2", "end_before_start", "missing_release_dir",
-                                           "missing_level_dir", "release_name_taken", "too_wide",
-                                           "year_below_1000"));
+                         ::testing::Values("typical", "gaps", "gap_table_taken", "natural_flow", "no_data",
+                                           "sub_basin_5_2", "lake_3_twice", "choice_2", "end_before_start",
+                                           "missing_release_dir", "missing_level_dir", "release_name_taken",
+                                           "too_wide", "year_below_1000"));
 
 }  // namespace

@@ -162,6 +162,16 @@ void put_int(std::string& out, std::int64_t v, int w) {
   put_padded(out, buf, static_cast<std::size_t>(r.ptr - buf), w);
 }
 
+void put_int_plain(std::string& out, std::int64_t v, int min_digits) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  const char* digits = buf + (v < 0 ? 1 : 0);
+  if (v < 0) out += '-';
+  const auto count = static_cast<int>(r.ptr - digits);
+  if (count < min_digits) out.append(static_cast<std::size_t>(min_digits - count), '0');
+  out.append(digits, static_cast<std::size_t>(count));
+}
+
 void put_fixed(std::string& out, float v, int w, int d) {
   if (!std::isfinite(v)) {
     out.append(static_cast<std::size_t>(w), '*');

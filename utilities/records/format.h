@@ -90,6 +90,9 @@ inline void write_list(std::string& out, Items items) {
 // The single fields, for writers that format straight into a buffer.
 void put_text(std::string& out, std::string_view s, int w);
 void put_int(std::string& out, std::int64_t v, int w);
+// An integer in as few characters as it takes, no blanks, with at least min_digits digits
+// (leading zeros): 7, 2004, and with min_digits 2 the 02 of a date.
+void put_int_plain(std::string& out, std::int64_t v, int min_digits = 1);
 void put_fixed(std::string& out, float v, int w, int d);
 void put_exponent(std::string& out, float v, int w, int d);
 // A real as list-directed output shows it: at most 7 significant digits, the shortest

@@ -1,5 +1,6 @@
 #include "run/driver.h"
 
+#include "gaps/filled_days.h"
 #include "lakes/rules_table.h"
 #include "lakes/sub_basin.h"
 #include "run/dialogue.h"
@@ -18,6 +19,7 @@ void run_tarnex(Run& run) {
   select_lakes(run);
   read_rules(run);
   read_daily_files(run);
+  start_filled_days(run);
   read_flow_files(run);
   write_years(run);
   write_banner(run);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "gaps/filled_days.h"
 #include "lakes/lake_tables.h"
 #include "records/out_file.h"
 #include "records/source.h"
@@ -43,6 +44,7 @@ struct Run {
 
   ValueArray OUTARRAY;
   bool DATA_FOUND = false;  // some stored value is 0 or more
+  FilledDays filled_by_flow;  // the days the flow files filled, for the gap report
   StationRecord station;
 
   Run() { FLN.resize(999); }

@@ -5,6 +5,8 @@
 
 #include "ensim/elevation_file.h"
 #include "ensim/release_file.h"
+#include "gaps/gap_files.h"
+#include "gaps/gap_tally.h"
 #include "run/run.h"
 #include "run/stop.h"
 #include "years/selection.h"
@@ -32,6 +34,7 @@ void write_years(Run& run) {
   check_selection(run);
   const std::string tildes(45, '~');
   std::vector<float> scratch;
+  GapReport gaps = start_gap_report(run);
   for (std::int64_t year = run.START_YEAR; year <= last; ++year) {
     const YearNow y = year_now(static_cast<std::int32_t>(year), run.START_YEAR);
     run.console.list({});
@@ -42,8 +45,10 @@ void write_years(Run& run) {
     if (year == run.START_YEAR) select_lake_tables(run);
     select_year_values(run, y.k, y.day_count, scratch);
     run.n = run.lakes.lake_count;
+    tally_year(run, y, gaps);
     name_release_file(run, y.year);
     write_release_file(run, y, scratch);
     write_elevation_file(run, y);
   }
+  write_gap_report(gaps);
 }

@@ -1,0 +1,227 @@
+// The picture is drawn at a fixed size in pixels, one 18 x 16 cell per year and column, so a
+// set-up of hundreds of lakes and decades scrolls in the browser instead of shrinking to dots.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "gaps/gap_files.h"
+#include "gaps/gap_tally.h"
+#include "records/format.h"
+#include "records/line_end.h"
+
+namespace {
+
+constexpr std::int64_t kCellWidth = 18;
+constexpr std::int64_t kCellHeight = 16;
+constexpr std::int64_t kGridLeft = 170;  // row labels to the left
+constexpr std::int64_t kGridTop = 124;   // title, legend and year labels above
+constexpr std::int64_t kTotalWidth = 56;  // the column of missing days per row, to the right
+constexpr std::int64_t kMinWidth = 800;   // room for the title and the legend
+
+// Seven classes of the share of a year's days with a value, from none (dark red) to all
+// (dark blue); a single missing day already leaves the darkest blue.
+constexpr const char* kColours[7] = {"#a50026", "#d73027", "#f46d43", "#fdae61", "#fee090", "#abd9e9", "#4575b4"};
+constexpr const char* kClassNames[7] = {"none", "under 25%", "25-50%", "50-75%", "75-95%", "95-100%", "all"};
+
+int share_class(const GapRow& row) {
+  if (row.with_value == row.days) return 6;
+  if (row.with_value == 0) return 0;
+  const std::int64_t percent_of = std::int64_t{100} * row.with_value;
+  if (percent_of >= 95 * std::int64_t{row.days}) return 5;
+  if (percent_of >= 75 * std::int64_t{row.days}) return 4;
+  if (percent_of >= 50 * std::int64_t{row.days}) return 3;
+  if (percent_of >= 25 * std::int64_t{row.days}) return 2;
+  return 1;
+}
+
+void put_attr(std::string& out, std::string_view name, std::int64_t v) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  rec::put_int_plain(out, v);
+  out += '"';
+}
+
+// <text x=".." y=".."{more}> with the content left for the caller to close with </text>.
+void open_text(std::string& out, std::int64_t x, std::int64_t y, std::string_view more) {
+  out += "<text";
+  put_attr(out, "x", x);
+  put_attr(out, "y", y);
+  out += more;
+  out += '>';
+}
+
+void end_line(std::string& out, std::string_view closing) {
+  out += closing;
+  out += rec::kLineEnd;
+}
+
+void put_years(std::string& out, const GapReport& r) {
+  if (r.first_year == r.last_year) {
+    rec::put_int_plain(out, r.first_year);
+    return;
+  }
+  rec::put_int_plain(out, r.first_year);
+  out += " to ";
+  rec::put_int_plain(out, r.last_year);
+}
+
+void put_heading(std::string& out, const GapReport& r, std::int64_t years) {
+  std::int64_t days = 0, with_value = 0, from_flow_file = 0;
+  for (const GapRow& row : r.rows) {
+    days += row.days;
+    with_value += row.with_value;
+    from_flow_file += row.from_flow_file;
+  }
+  out += "<title>Tarnex gap report, ";
+  put_years(out, r);
+  end_line(out, "</title>");
+  out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>";
+  out += rec::kLineEnd;
+  open_text(out, 10, 24, " font-size=\"16\" font-weight=\"bold\"");
+  out += "Tarnex gap report, ";
+  put_years(out, r);
+  end_line(out, "</text>");
+  open_text(out, 10, 44, " font-size=\"12\"");
+  out += "columns: ";
+  rec::put_int_plain(out, r.columns);
+  out += ", years: ";
+  rec::put_int_plain(out, years);
+  out += ", lake-days: ";
+  rec::put_int_plain(out, days);
+  out += ", with a value: ";
+  rec::put_int_plain(out, with_value);
+  out += " (filled by the Flow_ files: ";
+  rec::put_int_plain(out, from_flow_file);
+  out += "), missing: ";
+  rec::put_int_plain(out, days - with_value);
+  end_line(out, "</text>");
+  open_text(out, 10, 70, " font-size=\"11\"");
+  end_line(out, "Days with a value:</text>");
+  for (int c = 0; c < 7; ++c) {
+    const std::int64_t x = 130 + 88 * std::int64_t{c};
+    out += "<rect";
+    put_attr(out, "x", x);
+    put_attr(out, "y", 58);
+    out += " width=\"14\" height=\"14\" fill=\"";
+    out += kColours[c];
+    end_line(out, "\"/>");
+    open_text(out, x + 18, 70, " font-size=\"11\"");
+    out += kClassNames[c];
+    end_line(out, "</text>");
+  }
+}
+
+// The years read upwards, above the grid from its top edge on, or below it down to edge + 30.
+void put_year_labels(std::string& out, const GapReport& r, std::int64_t years, std::int64_t edge, bool above) {
+  for (std::int64_t k = 0; k < years; ++k) {
+    const std::int64_t x = kGridLeft + k * kCellWidth + 13, y = above ? edge - 6 : edge + 6;
+    out += "<text";
+    put_attr(out, "x", x);
+    put_attr(out, "y", y);
+    out += above ? " font-size=\"10\"" : " font-size=\"10\" text-anchor=\"end\"";
+    out += " transform=\"rotate(-90 ";
+    rec::put_int_plain(out, x);
+    out += ' ';
+    rec::put_int_plain(out, y);
+    out += ")\">";
+    rec::put_int_plain(out, r.first_year + k);
+    end_line(out, "</text>");
+  }
+}
+
+void put_cell(std::string& out, const GapRow& row, std::int64_t x, std::int64_t y) {
+  out += "<rect";
+  put_attr(out, "x", x);
+  put_attr(out, "y", y);
+  out += " width=\"17\" height=\"15\" fill=\"";
+  out += kColours[share_class(row)];
+  out += "\"><title>";
+  put_xml_text(out, row.id.view());
+  out += " (lake ";
+  rec::put_int_plain(out, row.lake);
+  out += ") ";
+  rec::put_int_plain(out, row.year);
+  out += ": ";
+  rec::put_int_plain(out, row.missing());
+  out += " of ";
+  rec::put_int_plain(out, row.days);
+  out += " days missing, ";
+  rec::put_int_plain(out, row.from_flow_file);
+  end_line(out, " filled by the Flow_ file</title></rect>");
+}
+
+}  // namespace
+
+void put_xml_text(std::string& out, std::string_view text) {
+  for (char c : rec::trim_right(text)) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c >= ' ' && c <= '~' ? c : '?';
+    }
+  }
+}
+
+void write_gap_picture(rec::OutFile& file, const GapReport& r) {
+  const std::int64_t columns = std::max(r.columns, 0);
+  // Every year of the range has its columns once the year loop has run to its end.
+  const std::int64_t years =
+      columns > 0 ? static_cast<std::int64_t>(r.rows.size()) / columns : std::int64_t{r.last_year} - r.first_year + 1;
+  const std::int64_t grid_right = kGridLeft + years * kCellWidth;
+  const std::int64_t total_x = grid_right + kTotalWidth - 10;
+  const std::int64_t grid_bottom = kGridTop + columns * kCellHeight;
+  const std::int64_t width = std::max(grid_right + kTotalWidth, kMinWidth), height = grid_bottom + 64;
+
+  std::string& out = file.buffer();
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  out += rec::kLineEnd;
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+  put_attr(out, "width", width);
+  put_attr(out, "height", height);
+  out += " viewBox=\"0 0 ";
+  rec::put_int_plain(out, width);
+  out += ' ';
+  rec::put_int_plain(out, height);
+  end_line(out, "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">");
+  put_heading(out, r, years);
+  put_year_labels(out, r, years, kGridTop, true);
+  open_text(out, total_x, kGridTop - 6, " font-size=\"10\" text-anchor=\"end\"");
+  end_line(out, "missing</text>");
+  file.written();
+
+  for (std::int64_t i = 0; i < columns; ++i) {
+    const std::int64_t y = kGridTop + i * kCellHeight;
+    const GapRow& first = r.rows[static_cast<std::size_t>(i)];
+    open_text(out, 30, y + 12, " font-size=\"10\" fill=\"#666666\" text-anchor=\"end\"");
+    rec::put_int_plain(out, i + 1);
+    end_line(out, "</text>");
+    open_text(out, 38, y + 12, " font-size=\"11\" font-family=\"DejaVu Sans Mono, Consolas, monospace\"");
+    put_xml_text(out, first.id.view());
+    out += " (lake ";
+    rec::put_int_plain(out, first.lake);
+    end_line(out, ")</text>");
+    std::int64_t missing = 0;
+    for (std::int64_t k = 0; k < years; ++k) {
+      const GapRow& row = r.rows[static_cast<std::size_t>(k * columns + i)];
+      missing += row.missing();
+      put_cell(out, row, kGridLeft + k * kCellWidth, y);
+    }
+    open_text(out, total_x, y + 12, " font-size=\"11\" text-anchor=\"end\"");
+    rec::put_int_plain(out, missing);
+    end_line(out, "</text>");
+    file.written();
+  }
+
+  // A tall picture is scrolled: the years again below the last row.
+  put_year_labels(out, r, years, grid_bottom, false);
+  open_text(out, 10, grid_bottom + 52, " font-size=\"11\"");
+  out += "A day is missing when its value in the release file is below 0: -1.000 where neither station file "
+         "gave a value.";
+  end_line(out, "</text>");
+  end_line(out, "</svg>");
+  file.written();
+}
