@@ -43,11 +43,11 @@ void expect_same_file(const fs::path& got_path, const fs::path& want_path, const
   const std::string got = e2e::read_file(got_path), want = e2e::read_file(want_path);
   const bool ensim = rel.ends_with(".tb0") || rel.ends_with(".pt2");
   if (!ensim) {
-    EXPECT_EQ(got, want) << rel;
+    EXPECT_EQ(got, e2e::host_text(want)) << rel;
     return;
   }
-  std::vector<std::string> g = split_lines(got), w = split_lines(want);
-  EXPECT_EQ(got.back(), '\n') << rel;
+  std::vector<std::string> g = split_lines(got), w = split_lines(want, "\n");
+  EXPECT_TRUE(got.ends_with(rec::kLineEnd)) << rel;
   ASSERT_EQ(g.size(), w.size()) << rel;
   for (std::size_t k = 0; k < g.size(); ++k) {
     if (k == 8)
@@ -99,7 +99,7 @@ TEST_P(YearsEndToEnd, EveryFileAsExpected) {
     EXPECT_TRUE(std::equal(tail.end() - box, tail.end(), out.begin())) << "closing banner";
     tail.resize(tail.size() - box);
   }
-  EXPECT_EQ(tail, split_lines(e2e::read_file(fixture / "stdout.txt")));
+  EXPECT_EQ(tail, split_lines(e2e::read_file(fixture / "stdout.txt"), "\n"));
 
   // Exactly the set-up's files and the expected ones: no temporary file is left.
   std::set<std::string> want = files_under(fixture / "setup");
