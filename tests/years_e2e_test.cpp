@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -115,5 +116,32 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, YearsEndToEnd,
                                            "choice_2", "end_before_start", "missing_release_dir",
                                            "missing_level_dir", "release_name_taken", "too_wide",
                                            "year_below_1000"));
+
+// A yearly file of an earlier run that another program holds open (a viewer, a spreadsheet)
+// is kept as it was, and the run ends with a report that names it: no file is half replaced
+// and no temporary file stays.
+TEST(YearlyFiles, FileHeldOpenElsewhereIsKept) {
+#ifndef _WIN32
+  GTEST_SKIP() << "a POSIX host replaces a file that another program holds open";
+#else
+  const fs::path fixture = e2e::source_dir() / "tests" / "fixtures" / "typical";
+  e2e::TempDir dir;
+  fs::copy(fixture / "setup", dir.path, fs::copy_options::recursive);
+  const fs::path earlier = dir.path / "resrl" / "20040101_rel.tb0";
+  const std::string before = e2e::read_file(earlier);
+  e2e::Result r;
+  {
+    e2e::HeldOpen held(earlier);
+    r = e2e::run_tarnex(dir.path / "resrl" / "WSC_data", "n\n2004\n2005\n1\n");
+  }
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, e2e::host_text("tarnex: cannot replace ..\\..\\resrl\\20040101_rel.tb0: it is in use by another "
+                                  "program; the earlier file is kept (close it there and run again)\n"));
+  EXPECT_EQ(e2e::read_file(earlier), before);
+  std::set<std::string> want = files_under(fixture / "setup");
+  want.insert("resrl/WSC_data/Tarnex_info.txt");
+  EXPECT_EQ(files_under(dir.path), want);
+#endif
+}
 
 }  // namespace

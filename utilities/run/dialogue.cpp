@@ -36,7 +36,8 @@ void write_banner(Run& run) {
   rec::OutFile& con = run.console;
   con.list({stars});
   con.list({blank});
-  for (const char* letters : kLetters) con.list({"*" + std::string(12, ' ') + letters + "  *"});
+  const std::string margin = "*            ";  // the drawing starts in column 14
+  for (const char* letters : kLetters) con.list({margin + letters + "  *"});
   con.list({blank});
   con.list({"*  Write yyymmdd_rel.tb0 files from raw  WSC data      *"});
   con.list({"*  Write yyymmdd_ill.pt2 files                         *"});
