@@ -91,6 +91,16 @@ TEST(Dialogue, FoundLineIsTheOnlyLineBeforeTheRulesTable) {
   EXPECT_EQ(r.out.substr(r.out.size() - banner.size()), banner);
 }
 
+// Standard input is read as bytes: CR LF ends an answer as LF does, and a Ctrl-Z byte (0x1A),
+// which ends a text-mode read on Windows, is data.
+TEST(Dialogue, AnswersAreReadAsBytes) {
+  e2e::TempDir dir;
+  e2e::write_file(dir.path / "lake_rules.csv", "header\n");
+  e2e::Result r = e2e::run_tarnex(dir.path, "n\x1a\r\n2005\r\n2004\r\n1\r\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find(e2e::host_text(" " + padded50("lake_rules.csv") + "file found\n")), std::string::npos);
+}
+
 TEST(Dialogue, UnreadableAnswersAreInputErrors) {
   struct Case {
     const char* what;
