@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
-#include <sys/mman.h>
 
+#include "run/host.h"
 #include "run/run.h"
 #include "run/stop.h"
 
@@ -28,6 +28,8 @@ bool element_count(std::int64_t years, std::int64_t lakes, std::size_t& count) {
 
 }  // namespace
 
+void FreeStorage::operator()(float* p) const { host::release_pages(p, bytes); }
+
 void create_value_array(Run& run) {
   const std::int64_t years = std::max<std::int64_t>(run.year_count, 0);
   const std::int64_t lakes = std::max<std::int32_t>(run.n, 0);
@@ -36,16 +38,11 @@ void create_value_array(Run& run) {
   ValueArray& a = run.OUTARRAY;
   a.data.reset();
   if (count > 0) {
-    // Hundreds of MB are touched once here, page by page: in 2 MB pages, where the host
-    // offers them, that costs a few hundredths of the faults. Aligning to 2 MB adds at most
-    // 2 MB. Not zeroed: the one sweep below sets every element.
-    constexpr std::size_t kLargePage = std::size_t{1} << 21;
+    // Pages straight from the host: hundreds of MB cost nothing until the sweep below, which
+    // sets every element, touches them.
     const std::size_t bytes = count * sizeof(float);
-    const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-    if (rounded < bytes) stop_run(run, kStopValueArray);
-    a.data.reset(static_cast<float*>(std::aligned_alloc(kLargePage, rounded)));
+    a.data = std::unique_ptr<float[], FreeStorage>(static_cast<float*>(host::zeroed_pages(bytes)), FreeStorage{bytes});
     if (a.data == nullptr) stop_run(run, kStopValueArray);
-    ::madvise(a.data.get(), rounded, MADV_HUGEPAGE);  // a hint: no harm when refused
     std::fill_n(a.data.get(), count, -1.0f);
   }
   // With no lakes nothing is ever indexed, however many years the range holds.

@@ -3,16 +3,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 struct Run;
 
 constexpr std::int32_t kSlots = 8784;  // 366 days x 24 hours; the station readers fill day slots
 
-// The array's storage comes from std::aligned_alloc (see create_value_array).
+// The array's storage is a block of pages from the host (see create_value_array).
 struct FreeStorage {
-  void operator()(float* p) const { std::free(p); }
+  std::size_t bytes = 0;
+  void operator()(float* p) const;
 };
 
 struct ValueArray {
