@@ -72,8 +72,8 @@ TEST(Dialogue, BannerQuestionsAndNotFoundStop) {
     e2e::write_file(dir.path / "lake_rules.csv", "header\n");
     e2e::Result r = e2e::run_tarnex(dir.path, c.answers);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, kBanner + kDialogue + " " + padded50(c.name) + "file NOT found\n" +
-                         " WSC_data must be the working directory\n\nProgram aborted in Velmox @127\n");
+    EXPECT_EQ(r.out, e2e::host_text(kBanner + kDialogue + " " + padded50(c.name) + "file NOT found\n" +
+                                     " WSC_data must be the working directory\n\nProgram aborted in Velmox @127\n"));
     EXPECT_EQ(r.err, "");
   }
 }
@@ -84,10 +84,21 @@ TEST(Dialogue, FoundLineIsTheOnlyLineBeforeTheRulesTable) {
   // Blank lines before answers are passed over; words count by their first character.
   e2e::Result r = e2e::run_tarnex(dir.path, "\n\nyes\n\n2010\n2005 is ignored\n  1  \n");
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  std::string expected_start = kBanner + kDialogue + " " + padded50("lake_rules.csv") + "file found\n" +
-                               " opened lake_rules.csv\n";
+  std::string expected_start =
+      e2e::host_text(kBanner + kDialogue + " " + padded50("lake_rules.csv") + "file found\n" + " opened lake_rules.csv\n");
   EXPECT_EQ(r.out.substr(0, expected_start.size()), expected_start);
-  EXPECT_EQ(r.out.substr(r.out.size() - kBanner.size()), kBanner);
+  const std::string banner = e2e::host_text(kBanner);
+  EXPECT_EQ(r.out.substr(r.out.size() - banner.size()), banner);
+}
+
+// Standard input is read as bytes: CR LF ends an answer as LF does, and a Ctrl-Z byte (0x1A),
+// which ends a text-mode read on Windows, is data.
+TEST(Dialogue, AnswersAreReadAsBytes) {
+  e2e::TempDir dir;
+  e2e::write_file(dir.path / "lake_rules.csv", "header\n");
+  e2e::Result r = e2e::run_tarnex(dir.path, "n\x1a\r\n2005\r\n2004\r\n1\r\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find(e2e::host_text(" " + padded50("lake_rules.csv") + "file found\n")), std::string::npos);
 }
 
 TEST(Dialogue, UnreadableAnswersAreInputErrors) {
@@ -114,8 +125,8 @@ TEST(Dialogue, UnreadableAnswersAreInputErrors) {
     e2e::write_file(dir.path / "lake_rules.csv", "header\n");
     e2e::Result r = e2e::run_tarnex(dir.path, c.answers);
     EXPECT_EQ(r.exit_code, 2);
-    EXPECT_EQ(r.err, c.message);
-    EXPECT_EQ(r.out.substr(0, kBanner.size()), kBanner);
+    EXPECT_EQ(r.err, e2e::host_text(c.message));
+    EXPECT_EQ(r.out.substr(0, e2e::host_text(kBanner).size()), e2e::host_text(kBanner));
   }
 }
 
@@ -129,7 +140,7 @@ TEST(Dialogue, LogIsReplacedOnlyWhenTheRunWritesToIt) {
   e2e::write_file(dir.path / "lake_rules.csv", "header\n");
   e2e::Result done = e2e::run_tarnex(dir.path, "n\n2005\n2004\n1\n");
   EXPECT_EQ(done.exit_code, 0);
-  EXPECT_EQ(e2e::read_file(dir.path / "Tarnex_info.txt").substr(0, 13), " Lake rules:\n");
+  EXPECT_EQ(e2e::split_lines(e2e::read_file(dir.path / "Tarnex_info.txt")).at(0), " Lake rules:");
   EXPECT_EQ(e2e::read_file(dir.path / "Tarnex_info.txt").find("older"), std::string::npos);
 }
 
@@ -144,18 +155,18 @@ TEST(Dialogue, UnwritableLogIsAWarningOnly) {
 
 TEST(Arguments, HelpVersionAndUsage) {
   e2e::TempDir dir;
-  auto run = [&](const char* arg) {
-    std::string cmd = std::string("cd '") + dir.path.string() + "' && '" + TARNEX_BINARY + "' " + arg +
-                      " >out 2>err </dev/null";
-    int status = std::system(cmd.c_str());
-    return WEXITSTATUS(status);
-  };
-  EXPECT_EQ(run("--help"), 0);
-  EXPECT_NE(e2e::read_file(dir.path / "out").find("printf 'n\\n2004\\n2005\\n1\\n' | tarnex"), std::string::npos);
-  EXPECT_EQ(run("--version"), 0);
-  EXPECT_NE(e2e::read_file(dir.path / "out").find("version 6"), std::string::npos);
-  EXPECT_EQ(run("--bogus"), 2);
-  EXPECT_NE(e2e::read_file(dir.path / "err").find("usage: tarnex"), std::string::npos);
+  e2e::Result help = e2e::run_tarnex(dir.path, "", {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find(e2e::host_text("Without a terminal:  printf 'n\\n2004\\n2005\\n1\\n' | tarnex\n")),
+            std::string::npos)
+      << help.out;
+  e2e::Result version = e2e::run_tarnex(dir.path, "", {"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, e2e::host_text("tarnex version 6 (May 25, 2016)\n"));
+  e2e::Result bogus = e2e::run_tarnex(dir.path, "", {"--bogus"});
+  EXPECT_EQ(bogus.exit_code, 2);
+  EXPECT_NE(bogus.err.find("usage: tarnex"), std::string::npos);
+  EXPECT_EQ(bogus.out, "");
   EXPECT_FALSE(std::filesystem::exists(dir.path / "Tarnex_info.txt"));
 }
 

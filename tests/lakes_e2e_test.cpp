@@ -159,8 +159,8 @@ TEST(RulesTable, SecondSetUpFileAndMissingFile) {
   run_with(r, {{"lake_rules_vantu.csv", kHeader + "-97.5,49.25,x,05AB123,1,2,3,4,5,6,7,8\n"}},
            "n\n2005\n2004\n2\n");
   EXPECT_EQ(r.result.exit_code, 1);
-  EXPECT_NE(r.result.out.find("\n opened lake_rules.csv\n"), std::string::npos);
-  EXPECT_NE(r.result.out.find("\n Error readinglake_rules_vantu.csv" + std::string(30, ' ') + "\n"),
+  EXPECT_NE(r.result.out.find(e2e::host_text("\n opened lake_rules.csv\n")), std::string::npos);
+  EXPECT_NE(r.result.out.find(e2e::host_text("\n Error readinglake_rules_vantu.csv" + std::string(30, ' ') + "\n")),
             std::string::npos);
 }
 
@@ -200,6 +200,47 @@ TEST(RulesTable, LetterCaseOfTheFileNameDoesNotMatter) {
   run_with(r, {{"Lake_Rules.CSV", kHeader + kRow1}});
   EXPECT_EQ(r.result.exit_code, 0) << r.result.out;
   EXPECT_EQ(echo_lines(r.log).size(), 1u);
+}
+
+// A symbolic link whose target is gone names no file; the letter-case fallback passes it over
+// too, whatever its place in byte order.
+TEST(RulesTable, LinkToNothingIsNoFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows lets only administrators or developer mode make symbolic links";
+#else
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name, target
+    std::vector<std::string> tables;                          // real tables of one lake
+    bool found;
+  };
+  const std::vector<Case> cases = {
+      {"dangling lake_rules.csv alone", {{"lake_rules.csv", "gone.csv"}}, {}, false},
+      {"dangling lake_rules.csv beside Lake_Rules.csv", {{"lake_rules.csv", "gone.csv"}}, {"Lake_Rules.csv"}, true},
+      {"dangling LAKE_RULES.csv sorts before lake_rules.CSV", {{"LAKE_RULES.csv", "gone.csv"}}, {"lake_rules.CSV"},
+       true},
+      {"link to a real table", {{"lake_rules.csv", "tables/real.csv"}}, {"tables/real.csv"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LakeRun r;
+    for (const std::string& t : c.tables) e2e::write_file(r.dir.path / t, kHeader + kRow1);
+    for (const auto& [name, target] : c.links) std::filesystem::create_symlink(target, r.dir.path / name);
+    r.result = e2e::run_tarnex(r.dir.path, kNoYears);
+    std::vector<std::string> out = lines(r.result.out);
+    if (c.found) {
+      EXPECT_EQ(r.result.exit_code, 0) << r.result.out << r.result.err;
+      EXPECT_EQ(lake_lines(r.result.out).back(), " lake_count 1");
+    } else {
+      EXPECT_EQ(r.result.exit_code, 1) << r.result.err;
+      ASSERT_GE(out.size(), 4u);
+      EXPECT_EQ(std::vector<std::string>(out.end() - 4, out.end()),
+                (std::vector<std::string>{" lake_rules.csv" + std::string(36, ' ') + "file NOT found",
+                                          " WSC_data must be the working directory", "",
+                                          "Program aborted in Velmox @127"}));
+    }
+  }
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -264,6 +305,18 @@ TEST(SubBasin, BadListsStopTheRun) {
     // The run stops before the reading pass: no rules echo.
     EXPECT_EQ(r.log, "");
   }
+}
+
+TEST(SubBasin, LinkToNothingMeansNoList) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows lets only administrators or developer mode make symbolic links";
+#else
+  LakeRun r;
+  std::filesystem::create_symlink("gone.txt", r.dir.path / "sub_basin_lakes.txt");
+  run_with(r, {{"lake_rules.csv", kHeader + kRow1 + kRow2 + kRow3}});
+  EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+  EXPECT_EQ(lake_lines(r.result.out).back(), " lake_count 3");
+#endif
 }
 
 TEST(SubBasin, UnreadableListIsAnInputError) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -43,11 +44,11 @@ void expect_same_file(const fs::path& got_path, const fs::path& want_path, const
   const std::string got = e2e::read_file(got_path), want = e2e::read_file(want_path);
   const bool ensim = rel.ends_with(".tb0") || rel.ends_with(".pt2");
   if (!ensim) {
-    EXPECT_EQ(got, want) << rel;
+    EXPECT_EQ(got, e2e::host_text(want)) << rel;
     return;
   }
-  std::vector<std::string> g = split_lines(got), w = split_lines(want);
-  EXPECT_EQ(got.back(), '\n') << rel;
+  std::vector<std::string> g = split_lines(got), w = split_lines(want, "\n");
+  EXPECT_TRUE(got.ends_with(rec::kLineEnd)) << rel;
   ASSERT_EQ(g.size(), w.size()) << rel;
   for (std::size_t k = 0; k < g.size(); ++k) {
     if (k == 8)
@@ -106,7 +107,7 @@ TEST_P(YearsEndToEnd, EveryFileAsExpected) {
     EXPECT_TRUE(std::equal(tail.end() - box, tail.end(), out.begin())) << "closing banner";
     tail.resize(tail.size() - box);
   }
-  EXPECT_EQ(tail, split_lines(e2e::read_file(fixture / "stdout.txt")));
+  EXPECT_EQ(tail, split_lines(e2e::read_file(fixture / "stdout.txt"), "\n"));
 
   // Exactly the set-up's files and the expected ones: no temporary file is left.
   std::set<std::string> want = files_under(fixture / "setup");
@@ -122,5 +123,32 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, YearsEndToEnd,
                                            "sub_basin_5_2", "lake_3_twice", "choice_2", "end_before_start",
                                            "missing_release_dir", "missing_level_dir", "release_name_taken",
                                            "too_wide", "year_below_1000"));
+
+// A yearly file of an earlier run that another program holds open (a viewer, a spreadsheet)
+// is kept as it was, and the run ends with a report that names it: no file is half replaced
+// and no temporary file stays.
+TEST(YearlyFiles, FileHeldOpenElsewhereIsKept) {
+#ifndef _WIN32
+  GTEST_SKIP() << "a POSIX host replaces a file that another program holds open";
+#else
+  const fs::path fixture = e2e::source_dir() / "tests" / "fixtures" / "typical";
+  e2e::TempDir dir;
+  fs::copy(fixture / "setup", dir.path, fs::copy_options::recursive);
+  const fs::path earlier = dir.path / "resrl" / "20040101_rel.tb0";
+  const std::string before = e2e::read_file(earlier);
+  e2e::Result r;
+  {
+    e2e::HeldOpen held(earlier);
+    r = e2e::run_tarnex(dir.path / "resrl" / "WSC_data", "n\n2004\n2005\n1\n");
+  }
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, e2e::host_text("tarnex: cannot replace ..\\..\\resrl\\20040101_rel.tb0: it is in use by another "
+                                  "program; the earlier file is kept (close it there and run again)\n"));
+  EXPECT_EQ(e2e::read_file(earlier), before);
+  std::set<std::string> want = files_under(fixture / "setup");
+  want.insert("resrl/WSC_data/Tarnex_info.txt");
+  EXPECT_EQ(files_under(dir.path), want);
+#endif
+}
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(RealExport, RowsCarryTheExportsDailyValues) {
                   "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH\n"
                   "-91.5583,50.3061,1,04JD005,10.5,1.5,0,0,0,371.2,368.0,6.5\n"
                   "-91.9000,50.1000,2,04JD999,1,1,0,0,0,300,298,2\n");
-  fs::create_symlink(export_file, wsc / "04JD005_Daily_Flow_ts.csv");
+  fs::copy_file(export_file, wsc / "04JD005_Daily_Flow_ts.csv");
 
   const e2e::Result r = e2e::run_tarnex(wsc, "n\n1990\n1992\n1\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;

@@ -1,27 +1,36 @@
 #include "support/e2e.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
+#include <gtest/gtest.h>
+
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace e2e {
 
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "tarnex-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path = pattern;
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path p = fs::temp_directory_path() / ("tarnex-test-" + std::to_string(random() % 1000000000000u));
+    if (fs::create_directory(p)) {
+      path = p;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary directory");
 }
 
 TempDir::~TempDir() {
-  std::error_code ec;
-  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+  // Files a test made read-only are made writable again first, or they would stay.
+  std::error_code ec, ignored;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+  for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (!it->is_symlink(ignored)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   fs::remove_all(path, ec);
 }
 
@@ -40,14 +49,40 @@ void write_file(const fs::path& p, const std::string& content) {
   if (!out) throw std::runtime_error("cannot write " + p.string());
 }
 
-std::vector<std::string> split_lines(const std::string& text) {
+std::string host_text(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += rec::kLineEnd;
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string lf_text(std::string_view text) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text.substr(at, rec::kLineEnd.size()) == rec::kLineEnd) {
+      out += '\n';
+      at += rec::kLineEnd.size();
+      continue;
+    }
+    if (text[at] == '\n') ADD_FAILURE() << "a line end other than the host's at byte " << at;
+    out += text[at++];
+  }
+  return out;
+}
+
+std::vector<std::string> split_lines(const std::string& text, std::string_view end) {
   std::vector<std::string> lines;
   std::size_t at = 0;
   while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
+    std::size_t stop = text.find(end, at);
+    if (stop == std::string::npos) stop = text.size();
+    lines.push_back(text.substr(at, stop - at));
+    at = stop + end.size();
   }
   return lines;
 }
@@ -55,31 +90,8 @@ std::vector<std::string> split_lines(const std::string& text) {
 fs::path source_dir() { return TARNEX_SOURCE_DIR; }
 fs::path shared_dir() { return source_dir().parent_path() / "shared"; }
 
-Result run_tarnex(const fs::path& cwd, const std::string& input) {
-  // Standard input, output and error go through files, so nothing can block on a pipe.
-  TempDir io;
-  fs::path in = io.path / "in", out = io.path / "out", err = io.path / "err";
-  write_file(in, input);
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    int fi = ::open(in.c_str(), O_RDONLY);
-    int fo = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int fe = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fi < 0 || fo < 0 || fe < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
-    ::dup2(fi, 0);
-    ::dup2(fo, 1);
-    ::dup2(fe, 2);
-    ::execl(TARNEX_BINARY, "tarnex", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  Result r;
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = read_file(out);
-  r.err = read_file(err);
-  return r;
+Result run_tarnex(const fs::path& cwd, const std::string& input, const std::vector<std::string>& args) {
+  return run_program(TARNEX_BINARY, args, cwd, input);
 }
 
 }  // namespace e2e

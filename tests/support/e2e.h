@@ -3,15 +3,13 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace e2e {
+#include "records/line_end.h"
+#include "support/process.h"
 
-struct Result {
-  int exit_code = -1;
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
+namespace e2e {
 
 // A fresh temporary directory, removed when the object goes.
 struct TempDir {
@@ -22,13 +20,21 @@ struct TempDir {
   std::filesystem::path path;
 };
 
-// Runs tarnex in cwd with the given standard input; waits for it to end.
-Result run_tarnex(const std::filesystem::path& cwd, const std::string& input);
+// Runs tarnex in cwd with the given standard input and arguments; waits for it to end.
+Result run_tarnex(const std::filesystem::path& cwd, const std::string& input,
+                  const std::vector<std::string>& args = {});
 
 std::string read_file(const std::filesystem::path& p);
-// The lines of a text, without their line ends.
-std::vector<std::string> split_lines(const std::string& text);
 void write_file(const std::filesystem::path& p, const std::string& content);
+
+// The text with every '\n' turned into the host's line end: what the program writes for it.
+std::string host_text(std::string_view text);
+// The program's text with every host line end turned into '\n', for comparing with a text
+// written with '\n'. A '\n' that ends no host line end fails the calling test.
+std::string lf_text(std::string_view text);
+// The lines of a text, each ended by `end` (the program's output by default), without their
+// line ends; a last line without one counts too.
+std::vector<std::string> split_lines(const std::string& text, std::string_view end = rec::kLineEnd);
 
 // The project's source directory, and ../shared beside it.
 std::filesystem::path source_dir();

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "records/format.h"
+#include "run/host.h"
 #include "run/run.h"
 
 namespace {
@@ -19,8 +20,7 @@ LocalClock read_local_clock() {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   const auto millis =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const std::tm local = host::local_time(seconds);
   char day[16];
   char time[16];
   std::strftime(day, sizeof day, "%Y%m%d", &local);

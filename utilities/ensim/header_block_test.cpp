@@ -4,6 +4,7 @@
 
 #include "run/dialogue.h"
 #include "run/run.h"
+#include "support/e2e.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ TEST(HeaderBlock, BothKindsLineByLine) {
   std::string release, points;
   write_header_block(release, run, EnsimKind::release_series, clock_at("20160307", "090512.345"));
   write_header_block(points, run, EnsimKind::point_set, clock_at("20161231", "235959.999"));
-  EXPECT_EQ(release,
+  EXPECT_EQ(e2e::lf_text(release),
             "########################################\n"
             ":FileType tb0  ASCII  EnSim 1.0         \n"
             "#                                       \n"
@@ -39,7 +40,7 @@ TEST(HeaderBlock, BothKindsLineByLine) {
             ":Projection         LATLONG   \n"
             ":Ellipsoid          WGS84     \n"
             "#                                       \n");
-  EXPECT_EQ(points,
+  EXPECT_EQ(e2e::lf_text(points),
             "########################################\n"
             ":FileType pt2  ASCII  EnSim 1.0         \n"
             "#                                       \n"

@@ -5,6 +5,7 @@
 #include "ensim/header_block.h"
 #include "ensim/year_file.h"
 #include "records/format.h"
+#include "records/line_end.h"
 #include "run/run.h"
 #include "run/units.h"
 #include "years/year_now.h"
@@ -68,7 +69,7 @@ void write_rows(rec::OutFile& file, Run& run, const YearNow& y, std::vector<floa
     if (n > 0) out.append(20, ' ');
     for (std::int32_t i = 1; i <= n; ++i)
       rec::put_fixed(out, columns[static_cast<std::size_t>(i - 1) * days + d], 12, 3);
-    out += '\n';
+    out += rec::kLineEnd;
     file.written();
   }
 }

@@ -1,12 +1,9 @@
 #include "ensim/year_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "run/host.h"
 #include "run/host_files.h"
 #include "run/run.h"
 #include "run/stop.h"
@@ -15,7 +12,7 @@ YearFile::~YearFile() { discard(); }
 
 void YearFile::discard() {
   out_.abandon();
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) host::remove(temp_);
   temp_.clear();
 }
 
@@ -24,22 +21,19 @@ int YearFile::open(std::string_view name) {
   final_ = host_path(name);
   // A name that is a directory (a year below 1000 leaves the directory prefix alone) cannot be
   // written, as opening it for writing would tell.
-  struct stat st;
-  if (final_.empty() || final_.back() == '/' || (::stat(final_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
-    return EISDIR;
+  if (final_.empty() || final_.back() == '/' || final_.back() == '\\' || host::is_directory(final_)) return EISDIR;
   // A file of that name that may not be written (a read-only file of an earlier run) is refused
   // as opening it for writing would refuse it, not replaced behind its owner's back.
-  if (::access(final_.c_str(), F_OK) == 0 && ::access(final_.c_str(), W_OK) != 0) return errno;
-  std::string temp = final_ + ".tmp" + std::to_string(::getpid());
+  if (int status = host::check_writable(final_); status != 0) return status;
+  std::string temp = final_ + ".tmp" + std::to_string(host::process_id());
   int fd = -1;
+  int status = 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    do {
-      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    status = host::create_new(temp, fd);
     // A leftover of an earlier process with the same id: nobody is writing it any more.
-    if (fd >= 0 || errno != EEXIST || ::unlink(temp.c_str()) != 0) break;
+    if (status != EEXIST || host::remove(temp) != 0) break;
   }
-  if (fd < 0) return errno;
+  if (status != 0) return status;
   temp_ = std::move(temp);
   out_.attach(fd, std::string(rec::trim_right(name)), true);
   return 0;
@@ -52,10 +46,12 @@ void YearFile::commit() {
     discard();
     throw;
   }
-  if (::rename(temp_.c_str(), final_.c_str()) != 0) {
-    int err = errno;
+  if (int err = host::replace(temp_, final_); err != 0) {
     std::string shown = out_.name();
     discard();
+    if (err == EBUSY)
+      throw rec::Failure("cannot replace " + shown +
+                         ": it is in use by another program; the earlier file is kept (close it there and run again)");
     throw rec::Failure("cannot put " + shown + " in place: " + std::strerror(err));
   }
   temp_.clear();

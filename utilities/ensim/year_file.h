@@ -28,9 +28,10 @@ class YearFile {
 
   rec::OutFile& out() { return out_; }
 
-  // Writes out and closes the temporary file and puts it in place under the final name.
-  // Throws rec::Failure naming the file when a write, the close or the rename fails; the
-  // temporary file is removed then.
+  // Writes out and closes the temporary file and puts it in place under the final name in one
+  // step, replacing an earlier file. Throws rec::Failure naming the file when a write, the close
+  // or the replacement fails (an earlier file held open by another program stays as it was);
+  // the temporary file is removed then.
   void commit();
 
  private:

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <filesystem>
 
+#include "run/host.h"
 #include "run/run.h"
 #include "run/stop.h"
 #include "support/e2e.h"
@@ -14,12 +14,12 @@ namespace {
 // A rules table that is gone by the reading pass is reported like one that cannot be opened.
 TEST(RulesTable, TableGoneBeforeTheReadingPass) {
   e2e::TempDir dir;
-  char old_cwd[4096];
-  ASSERT_NE(::getcwd(old_cwd, sizeof old_cwd), nullptr);
-  ASSERT_EQ(::chdir(dir.path.c_str()), 0);
+  const std::filesystem::path old_cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path);
 
   ::Run run;  // not testing::Test::Run
-  int console = ::open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int console = -1;
+  ASSERT_EQ(host::open_write("console.txt", console), 0);
   run.console.attach(console, "console", true);
   run.CHOICE = 2;
   run.FLN(1) = "lake_rules.csv";
@@ -30,14 +30,14 @@ TEST(RulesTable, TableGoneBeforeTheReadingPass) {
   std::filesystem::remove("lake_rules_vantu.csv");
   EXPECT_THROW(read_rules(run), Stop);
   run.console.close();
-  EXPECT_EQ(e2e::read_file("console.txt"),
+  EXPECT_EQ(e2e::lf_text(e2e::read_file("console.txt")),
             " opened lake_rules.csv\n"
             " no locations found = 1\n"
             " problems openinglake_rules_vantu.csv" + std::string(30, ' ') + "\n"
             " ios= 2\n"
             "\n"
             "Program aborted @ 276\n");
-  ASSERT_EQ(::chdir(old_cwd), 0);
+  std::filesystem::current_path(old_cwd);
 }
 
 }  // namespace

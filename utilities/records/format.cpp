@@ -7,6 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "records/line_end.h"
+
 namespace rec {
 
 // ---------------------------------------------------------------------------
@@ -494,12 +496,12 @@ struct RecordWriter {
 void write_formatted(std::string& out, const Layout& layout, std::span<const Item> items) {
   RecordWriter w{out, items};
   w.walk(layout.nodes(), 0);
-  out += '\n';
+  out += kLineEnd;
   while (!w.ended && w.next < items.size() && layout.restart() < layout.nodes().size()) {
     std::size_t before = w.next;
     w.pending_blanks = 0;
     w.walk(layout.nodes(), layout.restart());
-    out += '\n';
+    out += kLineEnd;
     if (w.next == before) break;  // the part that starts again takes no item
   }
 }
@@ -509,12 +511,12 @@ void write_formatted(std::string& out, const Layout& layout, std::span<const Ite
 
 void write_list(std::string& out, std::span<const Item> items) {
   if (items.empty()) {
-    out += '\n';
+    out += kLineEnd;
     return;
   }
   // The line is made in room for its longest possible form, then appended: on the stack for
   // the short lines of the log (one per stored value), in the output for a long one.
-  std::size_t room = 2;
+  std::size_t room = 1 + kLineEnd.size();
   for (const Item& it : items) room += 1 + (it.kind == ItemKind::Text ? it.text.size() : kListRealMax);
   char local[256];
   const std::size_t start = out.size();
@@ -540,7 +542,8 @@ void write_list(std::string& out, std::span<const Item> items) {
     }
     leading = false;
   }
-  *p++ = '\n';
+  std::memcpy(p, kLineEnd.data(), kLineEnd.size());
+  p += kLineEnd.size();
   if (first == local)
     out.append(local, static_cast<std::size_t>(p - local));
   else

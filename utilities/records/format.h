@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/line_end.h"
 #include "records/text.h"
 
 namespace rec {
@@ -62,7 +63,7 @@ class Layout {
   std::size_t restart_ = 0;
 };
 
-// Appends the records that the layout makes of the items, each ending with '\n'.
+// Appends the records that the layout makes of the items, each ending with kLineEnd.
 // A data descriptor reached with no item left ends the record there; items left over
 // at the end of the layout start a new record at the last group (or the beginning).
 void write_formatted(std::string& out, const Layout& layout, std::span<const Item> items);
@@ -71,16 +72,18 @@ inline void write_formatted(std::string& out, const Layout& layout, Items items)
 }
 
 // A formatted write into an in-memory line (the LINE buffer): its first record fills the
-// line from column 1 and every column the write does not reach becomes blank.
+// line from column 1 and every column the write does not reach becomes blank. The line holds
+// no line end.
 template <std::size_t N>
 void write_formatted(Text<N>& line, const Layout& layout, Items items) {
   std::string rec;
   write_formatted(rec, layout, items);
-  std::size_t end = rec.find('\n');
+  // No item holds a '\n', so the first one is the last character of the first line end.
+  std::size_t end = rec.find('\n') + 1 - kLineEnd.size();
   line.assign(std::string_view(rec).substr(0, end));
 }
 
-// Appends one list-directed line ending with '\n': one leading blank, texts whole and
+// Appends one list-directed line ending with kLineEnd: one leading blank, texts whole and
 // unquoted, numbers set off by a blank on either side. No items: an empty line.
 void write_list(std::string& out, std::span<const Item> items);
 inline void write_list(std::string& out, Items items) {

@@ -5,22 +5,24 @@
 #include <vector>
 
 #include "records/text.h"
+#include "support/e2e.h"
 
 namespace {
 
 using rec::Item;
 using rec::Layout;
 
+// The records made, each line end written as '\n'.
 std::string format(const char* layout, std::vector<Item> items) {
   std::string out;
   rec::write_formatted(out, Layout(layout), std::span<const Item>(items));
-  return out;
+  return e2e::lf_text(out);
 }
 
 std::string list(std::vector<Item> items) {
   std::string out;
   rec::write_list(out, std::span<const Item>(items));
-  return out;
+  return e2e::lf_text(out);
 }
 
 TEST(FixedText, AssignmentCutsOrPadsAndComparisonIgnoresTrailingBlanks) {

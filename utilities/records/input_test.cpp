@@ -2,23 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "run/host.h"
+#include "support/e2e.h"
 
 namespace {
 
-// Records from a string through a pipe-less temporary file, as the program reads files.
+// Records from a string through a temporary file, as the program reads files.
 struct TextFile {
-  rec::FileRecords src;
+  e2e::TempDir dir;
+  rec::FileRecords src;  // closed before the directory goes
   explicit TextFile(const std::string& content) {
-    char path[] = "/tmp/tarnex-input-XXXXXX";
-    int fd = ::mkstemp(path);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-    ::lseek(fd, 0, SEEK_SET);
-    ::unlink(path);
+    e2e::write_file(dir.path / "f", content);
+    int fd = -1;
+    EXPECT_EQ(host::open_read((dir.path / "f").string(), fd), 0);
     src.attach(fd, "test file", true);
   }
   std::vector<std::string> all() {
@@ -34,6 +33,8 @@ TEST(FileRecords, LineEnds) {
   EXPECT_EQ(TextFile("a\rb\r\n").all(), (std::vector<std::string>{"a\rb"}));
   EXPECT_EQ(TextFile("").all(), std::vector<std::string>{});
   EXPECT_EQ(TextFile("\n").all(), std::vector<std::string>{""});
+  // Bytes are data, 0x1A (the end of a text file to some readers) too.
+  EXPECT_EQ(TextFile("a\x1a" "b\r\n\x1a\n\x1a").all(), (std::vector<std::string>{"a\x1a" "b", "\x1a", "\x1a"}));
   std::string longline(700000, 'z');
   EXPECT_EQ(TextFile("x\n" + longline + "\ny").all(), (std::vector<std::string>{"x", longline, "y"}));
 }

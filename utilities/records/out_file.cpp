@@ -1,8 +1,8 @@
 #include "records/out_file.h"
 
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
+
+#include "run/host.h"
 
 namespace rec {
 
@@ -30,23 +30,11 @@ void OutFile::flush() {
   if (buf_.empty()) return;
   if (truncate_pending_) {
     truncate_pending_ = false;
-    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) < 0)
-      throw Failure("cannot write " + name_ + ": " + std::strerror(errno));
+    if (int err = host::truncate(fd_); err != 0) throw Failure("cannot write " + name_ + ": " + std::strerror(err));
   }
-  const char* p = buf_.data();
-  std::size_t left = buf_.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      buf_.clear();
-      throw Failure("cannot write " + name_ + ": " + std::strerror(err));
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  int err = host::write(fd_, buf_.data(), buf_.size());
   buf_.clear();
+  if (err != 0) throw Failure("cannot write " + name_ + ": " + std::strerror(err));
 }
 
 void OutFile::close() {
@@ -62,12 +50,12 @@ void OutFile::close() {
   }
   int fd = fd_;
   fd_ = -1;
-  if (owned_ && ::close(fd) != 0)
-    throw Failure("cannot close " + name_ + ": " + std::strerror(errno));
+  if (owned_)
+    if (int err = host::close(fd); err != 0) throw Failure("cannot close " + name_ + ": " + std::strerror(err));
 }
 
 void OutFile::abandon() {
-  if (fd_ >= 0 && owned_) ::close(fd_);
+  if (fd_ >= 0 && owned_) host::close(fd_);
   fd_ = -1;
   buf_.clear();
 }

@@ -1,8 +1,8 @@
 #include "records/source.h"
 
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
+
+#include "run/host.h"
 
 namespace rec {
 
@@ -26,7 +26,7 @@ void FileRecords::attach(int fd, std::string name, bool owned) {
 
 int FileRecords::close() {
   int status = 0;
-  if (fd_ >= 0 && owned_ && ::close(fd_) != 0) status = errno;
+  if (fd_ >= 0 && owned_) status = host::close(fd_);
   fd_ = -1;
   return status;
 }
@@ -38,21 +38,14 @@ int FileRecords::fill() {
     begin_ = 0;
   }
   if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);  // a line longer than the buffer
-  for (;;) {
-    ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
-    if (n > 0) {
-      end_ += static_cast<std::size_t>(n);
-      return 0;
-    }
-    if (n == 0) {
-      eof_ = true;
-      return 0;
-    }
-    if (errno != EINTR) {
-      eof_ = true;  // a failed read is not retried: the file ends here
-      return errno;
-    }
+  std::size_t got = 0;
+  if (int err = host::read(fd_, buf_.data() + end_, buf_.size() - end_, got); err != 0) {
+    eof_ = true;  // a failed read is not retried: the file ends here
+    return err;
   }
+  if (got == 0) eof_ = true;
+  end_ += got;
+  return 0;
 }
 
 bool FileRecords::at_end() {

@@ -1,23 +1,21 @@
 #include "run/dialogue.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 #include "records/input.h"
+#include "run/host.h"
 #include "run/host_files.h"
 #include "run/run.h"
 #include "run/stop.h"
 
 void open_log(Run& run) {
   // The old log stays until this run writes its first line to it.
-  int fd = ::open("Tarnex_info.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  int fd = -1;
+  if (int err = host::open_write("Tarnex_info.txt", fd); err != 0) {
     std::fprintf(stderr, "tarnex: warning: cannot open Tarnex_info.txt (%s); the run goes on without a log\n",
-                 std::strerror(errno));
+                 std::strerror(err));
     return;
   }
   run.log.attach(fd, "Tarnex_info.txt", true, true);
@@ -38,7 +36,8 @@ void write_banner(Run& run) {
   rec::OutFile& con = run.console;
   con.list({stars});
   con.list({blank});
-  for (const char* letters : kLetters) con.list({"*" + std::string(12, ' ') + letters + "  *"});
+  const std::string margin = "*            ";  // the drawing starts in column 14
+  for (const char* letters : kLetters) con.list({margin + letters + "  *"});
   con.list({blank});
   con.list({"*  Write yyymmdd_rel.tb0 files from raw  WSC data      *"});
   con.list({"*  Write yyymmdd_ill.pt2 files                         *"});

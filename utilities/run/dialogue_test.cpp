@@ -2,22 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "run/host.h"
 #include "run/run.h"
+#include "support/e2e.h"
 
 namespace {
 
 // Answers the four questions from a temporary file; the console goes nowhere.
 void answer(Run& run, const std::string& text) {
-  char path[] = "/tmp/tarnex-answers-XXXXXX";
-  int fd = ::mkstemp(path);
-  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  ::lseek(fd, 0, SEEK_SET);
-  ::unlink(path);
+  e2e::TempDir dir;
+  e2e::write_file(dir.path / "answers", text);
+  int fd = -1;
+  ASSERT_EQ(host::open_read((dir.path / "answers").string(), fd), 0);
   run.answers.attach(fd, "standard input", true);
   ask_questions(run);
+  run.answers.close();
 }
 
 TEST(Dialogue, NaturalFlowAnswers) {

@@ -1,19 +1,11 @@
 #include "run/host_files.h"
 
 #include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "records/text.h"
+#include "run/host.h"
 
-std::string host_path(std::string_view name) {
-  std::string path(rec::trim_right(name));
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
+std::string host_path(std::string_view name) { return host::native_name(name); }
 
 namespace {
 
@@ -32,17 +24,11 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 
 std::string find_input(std::string_view name) {
   std::string bare(rec::trim_right(name));
-  if (bare.empty() || bare.find_first_of("/\\") != std::string::npos || bare == "." || bare == "..") return {};
-  struct stat st;
-  if (::lstat(bare.c_str(), &st) == 0) return bare;
-  DIR* dir = ::opendir(".");
-  if (dir == nullptr) return {};
+  if (bare.empty() || host::has_separator(bare) || bare == "." || bare == "..") return {};
+  if (host::exists(bare)) return bare;
   std::string best;
-  while (const dirent* e = ::readdir(dir)) {
-    std::string_view entry(e->d_name);
-    if (equal_ignoring_case(entry, bare) && (best.empty() || entry < best)) best = entry;
-  }
-  ::closedir(dir);
+  for (const std::string& entry : host::working_directory_names())
+    if (equal_ignoring_case(entry, bare) && (best.empty() || entry < best) && host::exists(entry)) best = entry;
   return best;
 }
 
@@ -51,16 +37,5 @@ bool input_exists(std::string_view name) { return !find_input(name).empty(); }
 int open_input(std::string_view name, int& fd) {
   std::string path = find_input(name);
   if (path.empty()) return ENOENT;
-  int f;
-  do {
-    f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (f < 0 && errno == EINTR);
-  if (f < 0) return errno;
-  struct stat st;
-  if (::fstat(f, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(f);
-    return EISDIR;
-  }
-  fd = f;
-  return 0;
+  return host::open_read(path, fd);
 }

@@ -1,13 +1,12 @@
 // tarnex: writes a model set-up's yearly reservoir-release and initial lake elevation files
 // from its lake-rules table and its lakes' daily flow files.
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <unistd.h>
 
 #include "records/out_file.h"
 #include "run/driver.h"
+#include "run/host.h"
 #include "run/run.h"
 #include "run/stop.h"
 
@@ -30,6 +29,7 @@ constexpr const char* kHelp =
     "  4. the rules file: 1 for lake_rules.csv, 2 for lake_rules_vantu.csv\n"
     "\n"
     "Without a terminal:  printf 'n\\n2004\\n2005\\n1\\n' | tarnex\n"
+    "On Windows:          type answers.txt | tarnex.exe   (one answer per line)\n"
     "\n"
     "Exit status: 0 done, 1 stopped with a message on standard output, 2 an input or\n"
     "file error reported on standard error.\n";
@@ -70,12 +70,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarnex: unexpected argument '%s'; usage: tarnex [--help | --version]\n", argv[1]);
     return 2;
   }
-  std::signal(SIGPIPE, SIG_IGN);  // a closed console becomes a write error, reported
+  // From here on the console carries the program's records byte for byte, each with the host's
+  // line end (the texts above went through the C library, which gives it the same).
+  host::prepare_console();
 
   Run run;
-  run.console.attach(STDOUT_FILENO, "standard output", false);
+  run.console.attach(host::kStandardOutput, "standard output", false);
   run.console.set_line_buffered(true);
-  run.answers.attach(STDIN_FILENO, "standard input", false);
+  run.answers.attach(host::kStandardInput, "standard input", false);
   try {
     run_tarnex(run);
     return finish(run, 0);

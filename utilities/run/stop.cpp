@@ -1,12 +1,13 @@
 #include "run/stop.h"
 
+#include "records/line_end.h"
 #include "records/out_file.h"
 #include "run/run.h"
 
 void stop_run(Run& run, std::string_view text) {
   // The stop text stands alone on its line, without the blank of a list-directed line.
   run.console.buffer().append(text);
-  run.console.buffer() += '\n';
+  run.console.buffer() += rec::kLineEnd;
   run.console.written();
   throw Stop{std::string(text)};
 }

@@ -1,13 +1,12 @@
 #include "stations/station_files.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "records/input.h"
 #include "stations/station_fixture.h"
+#include "support/platform.h"
 
 namespace {
 
@@ -33,14 +32,16 @@ TEST_F(StationFiles, FailedReadIsReportedAndCarriesOnWithChr) {
     clear_output();
     matched = 0;
     rec::read_chars(chr, run.station.CHR);
-    int fd = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);  // every read of it fails
-    ASSERT_GE(fd, 0);
     rec::FileRecords file;
-    file.attach(fd, "a directory", true);
+    file.attach(e2e::open_write_only(dir.path / "w"), "a file open for writing only", true);  // reads fail
     read_station_records(run, 1, file, '/', count_match);
-    EXPECT_EQ(log(),
-              " Problems reading 05AB001_Daily_Flow_ts.csv" + std::string(35, ' ') + "\n" +
-                  " for year  1998  month  7\n" + " ios= " + std::to_string(EISDIR) + "\n");
+    // The status is the host's error number.
+    const std::string told = log();
+    const std::string head = " Problems reading 05AB001_Daily_Flow_ts.csv" + std::string(35, ' ') + "\n" +
+                             " for year  1998  month  7\n" + " ios= ";
+    ASSERT_EQ(told.substr(0, head.size()), head);
+    EXPECT_GT(std::stoi(told.substr(head.size())), 1) << told;
+    EXPECT_EQ(told.find('\n', head.size()), told.size() - 1) << told;
     EXPECT_EQ(matched, calls);
     if (calls == 1) {
       EXPECT_EQ(matched_line, "05AB001,1,1998,07,15,2.5 (no record)");

@@ -37,9 +37,10 @@ struct StationRun : testing::Test {
 
   void file(const std::string& name, const std::string& content) { e2e::write_file(dir.path / name, content); }
 
-  // What the run has written so far (nothing is attached, so it all stays in the buffers).
-  std::string log() { return run.log.buffer(); }
-  std::string console() { return run.console.buffer(); }
+  // What the run has written so far (nothing is attached, so it all stays in the buffers),
+  // with '\n' for the host's line end.
+  std::string log() { return e2e::lf_text(run.log.buffer()); }
+  std::string console() { return e2e::lf_text(run.console.buffer()); }
   void clear_output() {
     run.log.buffer().clear();
     run.console.buffer().clear();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
 #include <limits>
 
+#include "run/host.h"
 #include "run/run.h"
 #include "run/stop.h"
 
@@ -28,6 +28,8 @@ bool element_count(std::int64_t years, std::int64_t lakes, std::size_t& count) {
 
 }  // namespace
 
+void FreeStorage::operator()(std::uint32_t* p) const { host::release_pages(p, bytes); }
+
 void create_value_array(Run& run) {
   const std::int64_t years = std::max<std::int64_t>(run.year_count, 0);
   const std::int64_t lakes = std::max<std::int32_t>(run.n, 0);
@@ -36,9 +38,11 @@ void create_value_array(Run& run) {
   ValueArray& a = run.OUTARRAY;
   a.data.reset();
   if (count > 0) {
-    // Zero-filled storage reads -1 in every element (see ValueArray): no sweep, so only the
-    // pages that records write are ever touched.
-    a.data.reset(static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t))));
+    // Zero-filled pages from the host read -1 in every element (see ValueArray): no sweep, so
+    // only the pages that records write are ever touched.
+    const std::size_t bytes = count * sizeof(std::uint32_t);
+    a.data = std::unique_ptr<std::uint32_t[], FreeStorage>(static_cast<std::uint32_t*>(host::zeroed_pages(bytes)),
+                                                           FreeStorage{bytes});
     if (a.data == nullptr) stop_run(run, kStopValueArray);
   }
   // With no lakes nothing is ever indexed, however many years the range holds.

@@ -4,16 +4,16 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 struct Run;
 
 constexpr std::int32_t kSlots = 8784;  // 366 days x 24 hours; the station readers fill day slots
 
-// The storage comes zero-filled from std::calloc (see create_value_array).
+// The array's storage is a block of zero-filled pages from the host (see create_value_array).
 struct FreeStorage {
-  void operator()(std::uint32_t* p) const { std::free(p); }
+  std::size_t bytes = 0;
+  void operator()(std::uint32_t* p) const;
 };
 
 // An element is held as its bit pattern exclusive-or the pattern of -1, so zero-filled storage

@@ -7,6 +7,7 @@
 
 #include "run/run.h"
 #include "run/stop.h"
+#include "support/e2e.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST(ValueArray, SizeThatCannotBeHadStopsTheRun) {
       ADD_FAILURE() << years << " x " << n << " did not stop";
     } catch (const Stop& stop) {
       EXPECT_EQ(stop.text, kStopValueArray);
-      EXPECT_EQ(run.console.buffer(), "Warning: error with allocation of outarray \n");
+      EXPECT_EQ(e2e::lf_text(run.console.buffer()), "Warning: error with allocation of outarray \n");
     }
   }
 }

@@ -3,7 +3,6 @@
 #include "years/year_loop.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -16,6 +15,7 @@
 #include "run/stop.h"
 #include "stations/value_array.h"
 #include "support/e2e.h"
+#include "support/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -94,12 +94,7 @@ class YearLoop : public ::testing::Test {
     run.lakes.lake_count = i;
   }
 
-  std::vector<std::string> lines_of(const fs::path& p) {
-    std::vector<std::string> lines;
-    std::istringstream in(e2e::read_file(p));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> lines_of(const fs::path& p) { return e2e::split_lines(e2e::read_file(p)); }
   fs::path release(int year) { return dir.path / "resrl" / (std::to_string(year) + "0101_rel.tb0"); }
   fs::path points(int year) { return dir.path / "level" / (std::to_string(year) + "0101_ill.pt2"); }
 
@@ -159,7 +154,7 @@ TEST_F(YearLoop, TypicalRunWritesBothFilesEveryYear) {
   EXPECT_EQ(pt2[31], "  -95.0000   51.0000 \"05AB003\"        0.000      -1.000       0.000");
 
   const std::string announce = std::string(" ") + std::string(45, '~') + "\n";
-  EXPECT_EQ(run.log.buffer(),
+  EXPECT_EQ(e2e::lf_text(run.log.buffer()),
             announce + " year_now= 2004\n"
                        " Closed unit  900  Filename=  ..\\..\\resrl\\20040101_rel.tb0  \n"
                        " Closed unit  999  Filename=  ..\\..\\level\\20040101_ill.pt2  \n" +
@@ -173,7 +168,7 @@ TEST_F(YearLoop, TypicalRunWritesBothFilesEveryYear) {
                " Closed unit  900  Filename=  ..\\..\\resrl\\" + year + "0101_rel.tb0  \n\n" +
                " Opened unit= 999  filename=..\\..\\level\\" + year + "0101_ill.pt2  \n" +
                " Closed unit  999  Filename=  ..\\..\\level\\" + year + "0101_ill.pt2  \n";
-  EXPECT_EQ(run.console.buffer(), console);
+  EXPECT_EQ(e2e::lf_text(run.console.buffer()), console);
 }
 
 TEST_F(YearLoop, SelectionInListOrderWithRepeatsEveryYear) {
@@ -260,7 +255,7 @@ TEST_F(YearLoop, MissingReleaseDirectoryStopsBeforeAnyFileOfTheYear) {
     EXPECT_EQ(s.text, "in write_r2c @ 83");
   }
   const std::string name = "..\\..\\resrl\\20040101_rel.tb0" + std::string(32, ' ');
-  const std::string console = run.console.buffer();
+  const std::string console = e2e::lf_text(run.console.buffer());
   EXPECT_NE(console.find(" year_now= 2004\n Error opening " + name +
                          " on unit= 900\n ios =  2\n Do you have the \\resrl directory?\n\nin write_r2c @ 83\n"),
             std::string::npos)
@@ -284,7 +279,7 @@ TEST_F(YearLoop, MissingLevelDirectoryKeepsTheReleaseFileAndNoTemporaryFile) {
   EXPECT_EQ(names, std::vector<std::string>{"20040101_rel.tb0"});
   EXPECT_EQ(lines_of(release(2004)).size(), 36u + 366u);
   const std::string name = "..\\..\\level\\20040101_ill.pt2" + std::string(32, ' ');
-  const std::string console = run.console.buffer();
+  const std::string console = e2e::lf_text(run.console.buffer());
   EXPECT_NE(console.find("Filename=  ..\\..\\resrl\\20040101_rel.tb0  \n Error opening " + name +
                          " on unit= 999\n ios =  2\n\nin write_r2c @ 83\n"),
             std::string::npos)
@@ -295,7 +290,8 @@ TEST_F(YearLoop, YearBelowThousandNamesTheDirectoryAndStops) {
   fill(1, 999, 999);
   EXPECT_THROW(write_years(run), Stop);
   const std::string name = "..\\..\\resrl\\" + std::string(48, ' ');
-  EXPECT_NE(run.console.buffer().find(" Error opening " + name + " on unit= 900\n ios =  21\n"), std::string::npos)
+  EXPECT_NE(e2e::lf_text(run.console.buffer()).find(" Error opening " + name + " on unit= 900\n ios =  21\n"),
+            std::string::npos)
       << run.console.buffer();
   EXPECT_TRUE(written().empty());
 }
@@ -329,7 +325,7 @@ TEST_F(YearLoop, UnfinishedOrFailedFileLeavesNoTemporaryFile) {
 namespace {
 
 TEST(YearFileAccess, ReadOnlyFileOfEarlierRunIsRefusedNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  if (e2e::ignores_read_only_files()) GTEST_SKIP() << "root may write any file";
   e2e::TempDir dir;
   const fs::path kept = dir.path / "20040101_rel.tb0";
   e2e::write_file(kept, "earlier run\n");

@@ -1,0 +1,129 @@
+#include "support/process.h"
+
+#include <stdexcept>
+
+#include "support/e2e.h"
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+
+namespace {
+
+// One argument as the C runtime of the started program splits its command line.
+std::wstring quoted(const std::wstring& arg) {
+  std::wstring q = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and the quote escaped.
+    q.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    q += c;
+  }
+  q.append(2 * backslashes, L'\\');
+  return q + L"\"";
+}
+
+HANDLE inheritable(const fs::path& p, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE h = CreateFileW(p.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + p.string());
+  return h;
+}
+
+}  // namespace
+
+Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                   const std::string& input) {
+  // Standard input, output and error go through files, so nothing can block on a pipe.
+  TempDir io;
+  const fs::path in = io.path / "in", out = io.path / "out", err = io.path / "err";
+  write_file(in, input);
+  fs::path exe = program;
+  exe.make_preferred();
+  std::wstring command = quoted(exe.wstring());
+  for (const std::string& a : args) command += L" " + quoted(fs::path(a).wstring());
+  fs::path dir = cwd;
+  dir.make_preferred();
+
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = inheritable(in, GENERIC_READ, OPEN_EXISTING);
+  si.hStdOutput = inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
+  si.hStdError = inheritable(err, GENERIC_WRITE, CREATE_ALWAYS);
+  PROCESS_INFORMATION pi{};
+  const BOOL started = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                      nullptr, dir.c_str(), &si, &pi);
+  CloseHandle(si.hStdInput);
+  CloseHandle(si.hStdOutput);
+  CloseHandle(si.hStdError);
+  if (!started) throw std::runtime_error("cannot start " + exe.string());
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  Result r;
+  r.exit_code = static_cast<int>(code);
+  r.out = read_file(out);
+  r.err = read_file(err);
+  return r;
+}
+
+#else
+
+Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                   const std::string& input) {
+  // Standard input, output and error go through files, so nothing can block on a pipe.
+  TempDir io;
+  const fs::path in = io.path / "in", out = io.path / "out", err = io.path / "err";
+  write_file(in, input);
+  std::vector<std::string> words{program.filename().string()};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int fi = ::open(in.c_str(), O_RDONLY);
+    int fo = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fe = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fi < 0 || fo < 0 || fe < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
+    ::dup2(fi, 0);
+    ::dup2(fo, 1);
+    ::dup2(fe, 2);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  Result r;
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = read_file(out);
+  r.err = read_file(err);
+  return r;
+}
+
+#endif
+
+}  // namespace e2e

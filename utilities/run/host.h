@@ -1,0 +1,68 @@
+// The host layer: every call the program makes to the operating system goes through here.
+// host_posix.cpp serves Linux and other POSIX hosts, host_windows.cpp Windows; each is built
+// only on its own host. Failures come back as C error numbers (ENOENT, EACCES, EISDIR, ...)
+// with the same values on both sides, so a status shown after "ios=" reads the same on every
+// host. Files are plain descriptors that carry bytes unchanged: no line-end translation, and a
+// byte 0x1A is data like any other.
+#pragma once
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+
+// Makes standard input and output carry bytes unchanged, and a standard output that nobody
+// reads any more a write error, reported, rather than the end of the program.
+void prepare_console();
+
+// A file name of the program as the host takes it: without its trailing blanks; on POSIX
+// hosts every backslash becomes '/', on Windows the backslash is the separator already.
+std::string native_name(std::string_view name);
+
+// Whether the name reaches outside the working directory: it holds a directory separator
+// (or, on Windows, a colon, which names a drive or a stream).
+bool has_separator(std::string_view name);
+
+// Whether something exists under path, symbolic links followed: a link whose target is gone
+// names nothing.
+bool exists(const std::string& path);
+bool is_directory(const std::string& path);
+
+// The names of the working directory's entries; empty when it cannot be listed.
+std::vector<std::string> working_directory_names();
+
+// Descriptors. Each call returns 0 or the error number.
+int open_read(const std::string& path, int& fd);   // EISDIR for a directory
+int open_write(const std::string& path, int& fd);  // created when missing, its content kept
+int create_new(const std::string& path, int& fd);  // EEXIST when something has that name
+int read(int fd, char* buf, std::size_t size, std::size_t& got);  // got 0 at the end of the file
+int write(int fd, const char* data, std::size_t size);           // every byte, or an error
+int truncate(int fd);  // empties the file; the next write starts at its beginning
+int close(int fd);
+
+// EACCES when path names a file that may not be written (a read-only file); 0 when it may be
+// written or does not exist.
+int check_writable(const std::string& path);
+
+// Puts the file from in place under the name to in one step, replacing a file of that name.
+// EBUSY when that file is held open by another program, which keeps it.
+int replace(const std::string& from, const std::string& to);
+int remove(const std::string& path);
+
+long process_id();
+
+// The local calendar time of t.
+std::tm local_time(std::time_t t);
+
+// A block of bytes, all zero, whose pages the host supplies only when they are first touched;
+// nullptr when it cannot be had. Given back with release_pages and the same size.
+void* zeroed_pages(std::size_t bytes);
+void release_pages(void* p, std::size_t bytes);
+
+}  // namespace host

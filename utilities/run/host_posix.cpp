@@ -1,0 +1,144 @@
+// The host layer on Linux and other POSIX hosts.
+#include "run/host.h"
+
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "records/text.h"
+
+namespace host {
+
+namespace {
+
+// open() again while a signal interrupts it.
+int open_retrying(const char* path, int flags, int& fd) {
+  int f;
+  do {
+    f = ::open(path, flags | O_CLOEXEC, 0666);
+  } while (f < 0 && errno == EINTR);
+  if (f < 0) return errno;
+  fd = f;
+  return 0;
+}
+
+}  // namespace
+
+void prepare_console() { std::signal(SIGPIPE, SIG_IGN); }
+
+std::string native_name(std::string_view name) {
+  std::string path(rec::trim_right(name));
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+bool has_separator(std::string_view name) { return name.find_first_of("/\\") != std::string_view::npos; }
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> working_directory_names() {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return names;
+  while (const dirent* e = ::readdir(dir)) names.emplace_back(e->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+int open_read(const std::string& path, int& fd) {
+  int f = -1;
+  if (int err = open_retrying(path.c_str(), O_RDONLY, f); err != 0) return err;
+  struct stat st;
+  if (::fstat(f, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(f);
+    return EISDIR;
+  }
+  fd = f;
+  return 0;
+}
+
+int open_write(const std::string& path, int& fd) { return open_retrying(path.c_str(), O_WRONLY | O_CREAT, fd); }
+
+int create_new(const std::string& path, int& fd) {
+  return open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC, fd);
+}
+
+int read(int fd, char* buf, std::size_t size, std::size_t& got) {
+  for (;;) {
+    ssize_t n = ::read(fd, buf, size);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
+}
+
+int write(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int truncate(int fd) {
+  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) < 0) return errno;
+  return 0;
+}
+
+int close(int fd) { return ::close(fd) == 0 ? 0 : errno; }
+
+int check_writable(const std::string& path) {
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return errno;
+  return 0;
+}
+
+int replace(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+long process_id() { return static_cast<long>(::getpid()); }
+
+std::tm local_time(std::time_t t) {
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  return local;
+}
+
+void* zeroed_pages(std::size_t bytes) {
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+#ifdef MADV_NOHUGEPAGE
+  // The block is written sparsely (the value array touches a few pages in each lake's part): a
+  // host that hands out 2 MB pages on its own would turn every touched page into 512.
+  ::madvise(p, bytes, MADV_NOHUGEPAGE);
+#endif
+  return p;
+}
+
+void release_pages(void* p, std::size_t bytes) {
+  if (p != nullptr) ::munmap(p, bytes);
+}
+
+}  // namespace host

@@ -1,0 +1,227 @@
+// The host layer on Windows. Files are opened with CreateFile and handed to the program as C
+// runtime descriptors in binary mode; reads and writes go to the handle itself, so no byte is
+// translated on the way. Windows errors become the C error numbers a POSIX host would give.
+#include "run/host.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <io.h>
+
+#include "records/text.h"
+
+namespace host {
+
+namespace {
+
+int error_number(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_NETWORK_ACCESS_DENIED:
+    case ERROR_CANNOT_MAKE:
+      return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      return EBUSY;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return EPIPE;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    case ERROR_DIR_NOT_EMPTY:
+      return ENOTEMPTY;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_INVALID_FUNCTION:
+      return EINVAL;
+    default:
+      return EIO;
+  }
+}
+
+HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+DWORD attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+
+// Opens path with CreateFile; 0 and a descriptor owning the handle, or the error number.
+int open_handle(const std::string& path, DWORD access, DWORD share, DWORD disposition, int flags, int& fd) {
+  HANDLE h = CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // Windows refuses to open a directory as a file with "access denied".
+    if (error == ERROR_ACCESS_DENIED && is_directory(path)) return EISDIR;
+    return error_number(error);
+  }
+  const int f = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), flags | _O_BINARY | _O_NOINHERIT);
+  if (f < 0) {
+    CloseHandle(h);
+    return EMFILE;
+  }
+  fd = f;
+  return 0;
+}
+
+}  // namespace
+
+void prepare_console() {
+  _setmode(kStandardInput, _O_BINARY);
+  _setmode(kStandardOutput, _O_BINARY);
+}
+
+std::string native_name(std::string_view name) { return std::string(rec::trim_right(name)); }
+
+bool has_separator(std::string_view name) { return name.find_first_of("/\\:") != std::string_view::npos; }
+
+bool exists(const std::string& path) {
+  // Opening for no access follows a symbolic link to its target and is refused by no sharing
+  // mode; a link whose target is gone fails.
+  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+  CloseHandle(h);
+  return true;
+}
+
+bool is_directory(const std::string& path) {
+  const DWORD a = attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::vector<std::string> working_directory_names() {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA entry;
+  HANDLE find = FindFirstFileA("*", &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.emplace_back(entry.cFileName);
+  } while (FindNextFileA(find, &entry));
+  FindClose(find);
+  return names;
+}
+
+int open_read(const std::string& path, int& fd) {
+  return open_handle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                     _O_RDONLY, fd);
+}
+
+int open_write(const std::string& path, int& fd) {
+  return open_handle(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS, _O_WRONLY, fd);
+}
+
+int create_new(const std::string& path, int& fd) {
+  return open_handle(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, _O_WRONLY, fd);
+}
+
+int read(int fd, char* buf, std::size_t size, std::size_t& got) {
+  const HANDLE h = handle_of(fd);
+  if (h == INVALID_HANDLE_VALUE) return EBADF;
+  const DWORD want = size > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(size);
+  DWORD n = 0;
+  if (!ReadFile(h, buf, want, &n, nullptr)) {
+    const DWORD error = GetLastError();
+    // A pipe whose writer has gone is at its end, as on POSIX hosts.
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+      got = 0;
+      return 0;
+    }
+    return error_number(error);
+  }
+  got = n;
+  return 0;
+}
+
+int write(int fd, const char* data, std::size_t size) {
+  const HANDLE h = handle_of(fd);
+  if (h == INVALID_HANDLE_VALUE) return EBADF;
+  while (size > 0) {
+    const DWORD want = size > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(size);
+    DWORD n = 0;
+    if (!WriteFile(h, data, want, &n, nullptr)) return error_number(GetLastError());
+    data += n;
+    size -= n;
+  }
+  return 0;
+}
+
+int truncate(int fd) {
+  const HANDLE h = handle_of(fd);
+  if (h == INVALID_HANDLE_VALUE) return EBADF;
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN) || !SetEndOfFile(h)) return error_number(GetLastError());
+  return 0;
+}
+
+int close(int fd) { return _close(fd) == 0 ? 0 : errno; }
+
+int check_writable(const std::string& path) {
+  const DWORD a = attributes(path);
+  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) != 0 && (a & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return EACCES;
+  return 0;
+}
+
+int replace(const std::string& from, const std::string& to) {
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  const DWORD error = GetLastError();
+  if (error == ERROR_ACCESS_DENIED) {
+    // Refused for a file that may be written: another program holds it open.
+    const DWORD a = attributes(to);
+    if (a == INVALID_FILE_ATTRIBUTES) return EACCES;
+    if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
+    if ((a & FILE_ATTRIBUTE_READONLY) != 0) return EACCES;
+    return EBUSY;
+  }
+  return error_number(error);
+}
+
+int remove(const std::string& path) { return DeleteFileA(path.c_str()) ? 0 : error_number(GetLastError()); }
+
+long process_id() { return static_cast<long>(GetCurrentProcessId()); }
+
+std::tm local_time(std::time_t t) {
+  std::tm local{};
+  localtime_s(&local, &t);
+  return local;
+}
+
+void* zeroed_pages(std::size_t bytes) {
+  // Committed pages read as zero and take memory only once they are touched.
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void release_pages(void* p, std::size_t) {
+  if (p != nullptr) VirtualFree(p, 0, MEM_RELEASE);
+}
+
+}  // namespace host
