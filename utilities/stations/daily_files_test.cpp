@@ -135,6 +135,7 @@ TEST_F(DailyFiles, UnreadableMatchingRecordEndsTheRunNamingFileLineAndText) {
       {"05AB001,1,1998/01/02,abc,B", "\"05AB001,1,1998/01/02,abc,B\": \"abc\" is not a real number"},
       {"05AB001,1,1998/01", "\"05AB001,1,1998/01\": the record ends where more values should follow"},
       {"05AB001,1,40000/01/02,1.0", "\"40000\" is not an integer from -32768 to 32767"},
+      {"05AB001,'1'2004/01/01,5,", "\"'1'2004\" is not a quoted text followed by a comma, a blank, a slash"},
   };
   for (const Case& c : cases) {
     lakes({"05AB001"}, 1998, 1998);
