@@ -94,6 +94,19 @@ TEST_F(DailyFiles, EmptyAndNegativeValuesFindNoDataAndShortFilesOnlyOpen) {
   EXPECT_EQ(run.station.REC_ID.view(), "05AB001");  // a longer first field is cut to 7
 }
 
+// A logged value reads back as the value stored: 123456789 is held as 123456792.
+TEST_F(DailyFiles, LoggedValuesAreTheStoredValues) {
+  lakes({"05AB001"}, 1998, 1998);
+  file("05AB001_Daily_Flow_ts.csv",
+       "h\n05AB001,1,1998/01/01,123456789\n05AB001,1,1998/01/02,0.1234567891\n05AB001,1,1998/01/03,1000000.5\n");
+  read_daily_files(run);
+  EXPECT_EQ(log(),
+            " Opened unit= 101  filename=05AB001_Daily_Flow_ts.csv     \n"
+            " 1 1998 1 1 1.2345679E+08\n"
+            " 1 1998 2 1 0.12345679\n"
+            " 1 1998 3 1 1000000.5\n");
+}
+
 TEST_F(DailyFiles, EndYearBeforeStartYearOpensAndReadsButStoresNothing) {
   lakes({"05AB001"}, 2000, 1999);
   file("05AB001_Daily_Flow_ts.csv", "h\n05AB001,1,1999/01/02,1.0\n05AB001,1,2000/01/02,1.0\n");
