@@ -1,5 +1,5 @@
 // A whole run over a real daily-flow export (CRLF lines, a header with a leading space, a trailer
-// with a quoted NOTICE line holding commas), read in place from the shared data directory.
+// with a quoted NOTICE line holding commas), kept under tests/data/wsc and copied into the set-up.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,7 +32,7 @@ int day_of_year(int year, int month, int day) {
 }
 
 TEST(RealExport, RowsCarryTheExportsDailyValues) {
-  const fs::path export_file = e2e::shared_dir() / "data" / "wsc" / "04JD005_Daily_Flow_ts.csv";
+  const fs::path export_file = e2e::source_dir() / "tests" / "data" / "wsc" / "04JD005_Daily_Flow_ts.csv";
   ASSERT_TRUE(fs::exists(export_file)) << export_file;
   e2e::TempDir dir;
   const fs::path wsc = dir.path / "resrl" / "WSC_data";
@@ -42,7 +42,7 @@ TEST(RealExport, RowsCarryTheExportsDailyValues) {
                   "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH\n"
                   "-91.5583,50.3061,1,04JD005,10.5,1.5,0,0,0,371.2,368.0,6.5\n"
                   "-91.9000,50.1000,2,04JD999,1,1,0,0,0,300,298,2\n");
-  fs::create_symlink(export_file, wsc / "04JD005_Daily_Flow_ts.csv");
+  fs::copy_file(export_file, wsc / "04JD005_Daily_Flow_ts.csv");
 
   const e2e::Result r = e2e::run_tarnex(wsc, "n\n1990\n1992\n1\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;

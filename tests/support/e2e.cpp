@@ -53,7 +53,6 @@ std::vector<std::string> split_lines(const std::string& text) {
 }
 
 fs::path source_dir() { return TARNEX_SOURCE_DIR; }
-fs::path shared_dir() { return source_dir().parent_path() / "shared"; }
 
 Result run_tarnex(const fs::path& cwd, const std::string& input) {
   // Standard input, output and error go through files, so nothing can block on a pipe.

@@ -30,8 +30,7 @@ std::string read_file(const std::filesystem::path& p);
 std::vector<std::string> split_lines(const std::string& text);
 void write_file(const std::filesystem::path& p, const std::string& content);
 
-// The project's source directory, and ../shared beside it.
+// The project's source directory.
 std::filesystem::path source_dir();
-std::filesystem::path shared_dir();
 
 }  // namespace e2e

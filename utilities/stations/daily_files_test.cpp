@@ -166,8 +166,8 @@ TEST_F(DailyFiles, UnreadableMatchingRecordEndsTheRunNamingFileLineAndText) {
 
 TEST_F(DailyFiles, RealExportFillsEveryDayOfTwoYears) {
   lakes({"04JD005"}, 2004, 2005);
-  std::filesystem::create_symlink(e2e::shared_dir() / "data/wsc/04JD005_Daily_Flow_ts.csv",
-                                  dir.path / "04JD005_Daily_Flow_ts.csv");
+  std::filesystem::copy_file(e2e::source_dir() / "tests/data/wsc/04JD005_Daily_Flow_ts.csv",
+                             dir.path / "04JD005_Daily_Flow_ts.csv");
   read_daily_files(run);
   std::string text = log();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 366 + 365);
