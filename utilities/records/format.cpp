@@ -247,11 +247,12 @@ void put_exponent(std::string& out, float v, int w, int d) {
 
 namespace {
 
-// The longest list-directed real: "-1.234567E+38", "-0.001234567", "-Infinity".
+// The longest list-directed real: "-1.17549435E-38", "-0.00123456789", "-Infinity".
 constexpr std::size_t kListRealMax = 16;
 
-// The shortest digits that read back to v (or 7 of them when more are needed), placed in
-// fixed point or exponent form. At most kListRealMax characters at p; returns their end.
+// The fewest significant digits that read back to v (never more than 9 for a 32-bit real),
+// placed in fixed point or exponent form. At most kListRealMax characters at p; returns
+// their end.
 char* list_real_general(char* p, float v) {
   auto put = [&p](std::string_view s) {
     std::memcpy(p, s.data(), s.size());
@@ -265,17 +266,11 @@ char* list_real_general(char* p, float v) {
     put(std::signbit(v) ? "-0.0" : "0.0");
     return p;
   }
-  // Significant digits and decimal exponent: shortest round-trip form, or 7 digits.
+  // Significant digits and decimal exponent of the shortest form that reads back.
   char sci[64];
   auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
   std::string_view s(sci, static_cast<std::size_t>(r.ptr - sci));
   std::size_t e = s.find('e');
-  std::size_t digit_count = e - (s[0] == '-' ? 1 : 0) - (s.find('.') < e ? 1 : 0);
-  if (digit_count > 7) {
-    r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 6);
-    s = std::string_view(sci, static_cast<std::size_t>(r.ptr - sci));
-    e = s.find('e');
-  }
   char digits[16];
   std::size_t nd = 0;
   for (std::size_t k = 0; k < e; ++k)
@@ -316,34 +311,20 @@ char* list_real_general(char* p, float v) {
   return std::to_chars(p, p + 8, m).ptr;
 }
 
-// In the fixed-point range the shortest fixed form of to_chars has the very digits of the
-// shortest scientific form, already placed: when there are at most 7 significant ones it
-// is the list-directed form, bar the ".0" of a whole number.
+// In the fixed-point range the shortest fixed form of to_chars is the list-directed form,
+// bar the ".0" of a whole number: its fewest characters are the fewest significant digits,
+// as the number of places before the first of them is the same for every candidate that
+// reads back (one that rounds up to a power of ten has a single digit either way).
 char* list_real(char* p, float v) {
   float mag = std::fabs(v);
-  if (mag >= 1e-3f && mag < 1e7f) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    const char* end = r.ptr;
-    const bool whole = std::memchr(buf, '.', static_cast<std::size_t>(end - buf)) == nullptr;
-    const char* first = buf;
-    while (first < end && (*first < '1' || *first > '9')) ++first;
-    const char* last = end;
-    while (last > first && (last[-1] < '1' || last[-1] > '9')) --last;
-    std::size_t significant = static_cast<std::size_t>(last - first);
-    if (std::memchr(first, '.', significant) != nullptr) --significant;
-    if (significant <= 7) {
-      std::size_t len = static_cast<std::size_t>(r.ptr - buf);
-      std::memcpy(p, buf, len);
-      p += len;
-      if (whole) {
-        *p++ = '.';
-        *p++ = '0';
-      }
-      return p;
-    }
+  if (!(mag >= 1e-3f && mag < 1e7f)) return list_real_general(p, v);
+  char* start = p;
+  p = std::to_chars(p, p + kListRealMax, v, std::chars_format::fixed).ptr;
+  if (std::memchr(start, '.', static_cast<std::size_t>(p - start)) == nullptr) {
+    *p++ = '.';
+    *p++ = '0';
   }
-  return list_real_general(p, v);
+  return p;
 }
 
 }  // namespace
