@@ -115,6 +115,9 @@ TEST(Dialogue, UnreadableAnswersAreInputErrors) {
       {"a year out of range", "n\n99999999999\n",
        "tarnex: standard input, line 2: \"99999999999\" is not an integer from -2147483648 to 2147483647 (the "
        "start year)\n"},
+      {"a quoted answer with more after its closing quote", "'y'n\n2004\n2005\n1\n",
+       "tarnex: standard input, line 1: \"'y'n\" is not a quoted text followed by a comma, a blank, a slash or "
+       "the end of the line (the natural-flow question (y/n))\n"},
       {"input ends early", "n\n2004\n2005\n",
        "tarnex: standard input ended before the rules-file choice (1 or 2) was answered\n"},
       {"no input at all", "", "tarnex: standard input ended before the natural-flow question (y/n) was answered\n"},

@@ -2,6 +2,7 @@
 // The runs answer an end year before the start year, so no yearly file is attempted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,31 @@ TEST(RulesTable, ValueThatDoesNotFitItsColumnStopsAtRowOne) {
   EXPECT_EQ(tail, (std::vector<std::string>{" Prossible cause: missing coefficient values", " Last line read:",
                                             "Tarnex aborted at line 264"}));
   EXPECT_EQ(lines(r.log), (std::vector<std::string>{" Lake rules:"}));
+}
+
+// A closing quote must end its value: a row where one does not is unreadable, and fails as
+// such a row does rather than being read with every later column shifted.
+TEST(RulesTable, QuotedValueNotEndedBySeparatorStopsLikeAnUnreadableRow) {
+  for (const std::string& bad : {std::string("-97.5,49.25,1,'05AB'001,1.5,2,3,4,5,254,250,10\n"),
+                                 std::string("'-98'.5 49.25 1 05AB001 1.5 2 3 4 5 254 250 10\n")}) {
+    SCOPED_TRACE(bad);
+    LakeRun r;
+    run_with(r, {{"lake_rules.csv", kHeader + kRow1 + bad + kRow3}});
+    EXPECT_EQ(r.result.exit_code, 1) << r.result.err;
+    EXPECT_EQ(r.result.err, "");
+    std::vector<std::string> out = lines(r.result.out);
+    EXPECT_NE(std::find(out.begin(), out.end(), " no locations found = 3"), out.end());
+    std::vector<std::string> tail(out.end() - 6, out.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        "",
+                        " Error readinglake_rules.csv" + std::string(36, ' '),
+                        " Prossible cause: missing coefficient values",
+                        " Last line read:",
+                        " -97.5 49.25 05AB123 1.5 2.0 3.0 4.0 5.0 254.0 250.0 10.0",
+                        "Tarnex aborted at line 264",
+                    }));
+    EXPECT_EQ(echo_lines(r.log).size(), 1u);
+  }
 }
 
 TEST(RulesTable, SecondSetUpFileAndMissingFile) {

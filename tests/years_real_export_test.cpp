@@ -1,5 +1,5 @@
 // A whole run over a real daily-flow export (CRLF lines, a header with a leading space, a trailer
-// with a quoted NOTICE line holding commas), read in place from the shared data directory.
+// with a quoted NOTICE line holding commas), kept under tests/data/wsc and copied into the set-up.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,7 +32,7 @@ int day_of_year(int year, int month, int day) {
 }
 
 TEST(RealExport, RowsCarryTheExportsDailyValues) {
-  const fs::path export_file = e2e::shared_dir() / "data" / "wsc" / "04JD005_Daily_Flow_ts.csv";
+  const fs::path export_file = e2e::source_dir() / "tests" / "data" / "wsc" / "04JD005_Daily_Flow_ts.csv";
   ASSERT_TRUE(fs::exists(export_file)) << export_file;
   e2e::TempDir dir;
   const fs::path wsc = dir.path / "resrl" / "WSC_data";

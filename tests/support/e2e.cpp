@@ -88,7 +88,6 @@ std::vector<std::string> split_lines(const std::string& text, std::string_view e
 }
 
 fs::path source_dir() { return TARNEX_SOURCE_DIR; }
-fs::path shared_dir() { return source_dir().parent_path() / "shared"; }
 
 Result run_tarnex(const fs::path& cwd, const std::string& input, const std::vector<std::string>& args) {
   return run_program(TARNEX_BINARY, args, cwd, input);

@@ -36,8 +36,7 @@ std::string lf_text(std::string_view text);
 // line ends; a last line without one counts too.
 std::vector<std::string> split_lines(const std::string& text, std::string_view end = rec::kLineEnd);
 
-// The project's source directory, and ../shared beside it.
+// The project's source directory.
 std::filesystem::path source_dir();
-std::filesystem::path shared_dir();
 
 }  // namespace e2e

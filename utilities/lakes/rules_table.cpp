@@ -67,7 +67,9 @@ void count_rules(Run& run) {
     rec::ReadError err;
     status = rec::read_list(file, {run.LINE}, &err);
     if (status < 0) break;
-    if (status > 0) fail_read(file, status, err);
+    // A first value that cannot be read still makes its line a row: the reading pass
+    // reports it.
+    if (status > 0 && status != rec::kBadValue) fail_read(file, status, err);
     ++count;
   }
   run.n = count;

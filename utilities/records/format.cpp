@@ -248,11 +248,12 @@ void put_exponent(std::string& out, float v, int w, int d) {
 
 namespace {
 
-// The longest list-directed real: "-1.234567E+38", "-0.001234567", "-Infinity".
+// The longest list-directed real: "-1.17549435E-38", "-0.00123456789", "-Infinity".
 constexpr std::size_t kListRealMax = 16;
 
-// The shortest digits that read back to v (or 7 of them when more are needed), placed in
-// fixed point or exponent form. At most kListRealMax characters at p; returns their end.
+// The fewest significant digits that read back to v (never more than 9 for a 32-bit real),
+// placed in fixed point or exponent form. At most kListRealMax characters at p; returns
+// their end.
 char* list_real_general(char* p, float v) {
   auto put = [&p](std::string_view s) {
     std::memcpy(p, s.data(), s.size());
@@ -266,17 +267,11 @@ char* list_real_general(char* p, float v) {
     put(std::signbit(v) ? "-0.0" : "0.0");
     return p;
   }
-  // Significant digits and decimal exponent: shortest round-trip form, or 7 digits.
+  // Significant digits and decimal exponent of the shortest form that reads back.
   char sci[64];
   auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
   std::string_view s(sci, static_cast<std::size_t>(r.ptr - sci));
   std::size_t e = s.find('e');
-  std::size_t digit_count = e - (s[0] == '-' ? 1 : 0) - (s.find('.') < e ? 1 : 0);
-  if (digit_count > 7) {
-    r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 6);
-    s = std::string_view(sci, static_cast<std::size_t>(r.ptr - sci));
-    e = s.find('e');
-  }
   char digits[16];
   std::size_t nd = 0;
   for (std::size_t k = 0; k < e; ++k)
@@ -317,13 +312,9 @@ char* list_real_general(char* p, float v) {
   return std::to_chars(p, p + 8, m).ptr;
 }
 
-// In the fixed-point range the shortest fixed form of to_chars has the very digits of the
-// shortest scientific form, already placed: when there are at most 7 significant ones it
-// is the list-directed form, bar the ".0" of a whole number.
 // The shortest decimal that reads back as v, for 1e-3 <= |v| < 1e7, written in fixed point
-// with at most `most` significant digits ("12.345", "1200000.0", "0.05"); nullptr when it has
-// more, or when the first count of decimals that gives any such decimal gives more than one
-// (the general conversion then picks the closest).
+// ("12.345", "1200000.0", "0.05"); nullptr when the first count of decimals that gives any such
+// decimal gives more than one (the general conversion then picks the closest).
 //
 // With d decimals the candidate is m / 10^d, m the integer nearest v x 10^d. It reads back as v
 // when it lies inside v's rounding interval, whose ends lie halfway to the neighbouring floats
@@ -332,7 +323,7 @@ char* list_real_general(char* p, float v) {
 // exact. A candidate further away than m - 1 or m + 1 would put one of them inside the interval
 // too, so when m is in and both are out, m is the only candidate with d decimals; and a
 // candidate with fewer significant digits would have had fewer decimals.
-char* shortest_fixed(char* p, float v, int most) {
+char* shortest_fixed(char* p, float v) {
   static constexpr double kPow10[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
   // The neighbours of a positive normal float are its bit pattern minus and plus one.
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(v) & 0x7fffffffu;
@@ -355,9 +346,6 @@ char* shortest_fixed(char* p, float v, int most) {
     char digits[24];
     int n = 0;
     for (auto u = static_cast<std::uint64_t>(m); u != 0; u /= 10) digits[n++] = static_cast<char>('0' + u % 10);
-    int significant = n;
-    while (significant > 0 && digits[n - significant] == '0') --significant;
-    if (significant > most) return nullptr;
     if (v < 0.0f) *p++ = '-';
     if (n <= d) {
       *p++ = '0';
@@ -375,32 +363,22 @@ char* shortest_fixed(char* p, float v, int most) {
   return nullptr;
 }
 
+// In the fixed-point range the shortest fixed form of to_chars is the list-directed form,
+// bar the ".0" of a whole number: its fewest characters are the fewest significant digits,
+// as the number of places before the first of them is the same for every candidate that
+// reads back (one that rounds up to a power of ten has a single digit either way). The exact
+// search above finds the same digits faster for nearly every value.
 char* list_real(char* p, float v) {
   float mag = std::fabs(v);
-  if (mag >= 1e-3f && mag < 1e7f) {
-    if (char* end = shortest_fixed(p, v, 7)) return end;
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    const char* end = r.ptr;
-    const bool whole = std::memchr(buf, '.', static_cast<std::size_t>(end - buf)) == nullptr;
-    const char* first = buf;
-    while (first < end && (*first < '1' || *first > '9')) ++first;
-    const char* last = end;
-    while (last > first && (last[-1] < '1' || last[-1] > '9')) --last;
-    std::size_t significant = static_cast<std::size_t>(last - first);
-    if (std::memchr(first, '.', significant) != nullptr) --significant;
-    if (significant <= 7) {
-      std::size_t len = static_cast<std::size_t>(r.ptr - buf);
-      std::memcpy(p, buf, len);
-      p += len;
-      if (whole) {
-        *p++ = '.';
-        *p++ = '0';
-      }
-      return p;
-    }
+  if (!(mag >= 1e-3f && mag < 1e7f)) return list_real_general(p, v);
+  if (char* end = shortest_fixed(p, v)) return end;
+  char* start = p;
+  p = std::to_chars(p, p + kListRealMax, v, std::chars_format::fixed).ptr;
+  if (std::memchr(start, '.', static_cast<std::size_t>(p - start)) == nullptr) {
+    *p++ = '.';
+    *p++ = '0';
   }
-  return list_real_general(p, v);
+  return p;
 }
 
 }  // namespace

@@ -98,8 +98,9 @@ void put_int(std::string& out, std::int64_t v, int w);
 void put_int_plain(std::string& out, std::int64_t v, int min_digits = 1);
 void put_fixed(std::string& out, float v, int w, int d);
 void put_exponent(std::string& out, float v, int w, int d);
-// A real as list-directed output shows it: at most 7 significant digits, the shortest
-// form that reads back to the same value when there is one.
+// A real as list-directed output shows it: the fewest significant digits (at most 9) that
+// read back to the same 32-bit value, in fixed point from 0.001 up to 10^7 (and for zero),
+// in exponent form otherwise.
 void put_list_real(std::string& out, float v);
 // The same through the general conversion alone, which put_list_real leaves for a faster
 // one in the fixed-point range: what that faster path is checked against.

@@ -182,10 +182,15 @@ struct ListScanner {
   }
 
   // A text value at pos: quoted (doubled delimiters stand for one; an unclosed quotation
-  // runs to the end of the record) or up to the next blank, comma or slash.
-  std::string_view text_value() {
+  // runs to the end of the record) or up to the next blank, comma or slash. A closing quote
+  // must end the value: followed by anything but a blank, comma, slash or the end of the
+  // record, the value cannot be read (false, pos past the characters up to the next separator).
+  bool text_value(std::string_view& value) {
     char q = rec[pos];
-    if (q != '\'' && q != '"') return token();
+    if (q != '\'' && q != '"') {
+      value = token();
+      return true;
+    }
     ++pos;
     std::size_t start = pos;
     bool doubled = false;
@@ -201,15 +206,25 @@ struct ListScanner {
       ++pos;
     }
     std::string_view inner = rec.substr(start, pos - start);
-    if (pos < rec.size()) ++pos;  // the closing delimiter
-    if (!doubled) return inner;
+    if (pos < rec.size()) {
+      ++pos;  // the closing delimiter
+      if (pos < rec.size() && !ends_value(rec[pos])) {
+        token();
+        return false;
+      }
+    }
+    if (!doubled) {
+      value = inner;
+      return true;
+    }
     std::string& scratch = unquoting_scratch();
     scratch.clear();
     for (std::size_t k = 0; k < inner.size(); ++k) {
       scratch += inner[k];
       if (inner[k] == q) ++k;
     }
-    return scratch;
+    value = scratch;
+    return true;
   }
 
   std::string_view token() {
@@ -242,12 +257,18 @@ struct ListScanner {
 
   int store(const Target& t) {
     if (t.kind == Target::Kind::Text) {
-      assign_text(static_cast<char*>(t.p), t.len, text_value());
+      std::size_t start = pos;
+      std::string_view value;
+      if (!text_value(value))
+        return fail_value(kBadValue, rec.substr(start, pos - start),
+                          "a quoted text followed by a comma, a blank, a slash or the end of the line");
+      assign_text(static_cast<char*>(t.p), t.len, value);
       return 0;
     }
     if (rec[pos] == '\'' || rec[pos] == '"') {
       std::size_t start = pos;
-      text_value();
+      std::string_view ignored;
+      text_value(ignored);
       return fail_value(kBadValue, rec.substr(start, pos - start),
                         t.kind == Target::Kind::Real ? "a real number" : "an integer");
     }

@@ -129,6 +129,43 @@ TEST(ListInput, QuotedText) {
   EXPECT_EQ(path.trimmed(), "..\\..\\resrl\\");
 }
 
+// A closing quote ends the value only when a separator or the end of the record follows it;
+// anything else makes the value unreadable, and the report shows it up to the next separator.
+TEST(ListInput, ClosingQuoteMustEndTheValue) {
+  struct Case {
+    const char* record;
+    const char* value;  // what the text target receives, or nullptr when the read fails
+    const char* shown;  // the failed value as the error shows it
+  } cases[] = {
+      {"'05AB' 001", "05AB", ""},         {"'05AB',001", "05AB", ""},
+      {"'05AB'/001", "05AB", ""},         {"'05AB'", "05AB", ""},
+      {"'it''s' 5", "it's", ""},          {"'open to the end", "open to the end", ""},
+      {"'05AB'001,1.5", nullptr, "'05AB'001"}, {"\"1\"2004 x", nullptr, "\"1\"2004"},
+      {"'it''s'x", nullptr, "'it''s'x"},  {"'a'\"b,c\"", nullptr, "'a'\"b"},
+      {"''x", nullptr, "''x"},
+  };
+  for (const Case& c : cases) {
+    rec::Text<20> t("kept");
+    float after = -1.0f;
+    rec::ReadError err;
+    int status = rec::read_list(c.record, {t, after}, &err);
+    if (c.value != nullptr) {
+      EXPECT_LE(status, 0) << c.record;  // the end of a one-record source may follow
+      EXPECT_EQ(t.trimmed(), c.value) << c.record;
+    } else {
+      EXPECT_EQ(status, rec::kBadValue) << c.record;
+      EXPECT_EQ(t.trimmed(), "kept") << c.record;
+      EXPECT_EQ(err.value, c.shown);
+      EXPECT_STREQ(err.expected, "a quoted text followed by a comma, a blank, a slash or the end of the line");
+    }
+  }
+  // A number never takes a quoted value; the report shows all of it.
+  std::int32_t n = 0;
+  rec::ReadError err;
+  EXPECT_EQ(rec::read_list("'5'6 7", {n}, &err), rec::kBadValue);
+  EXPECT_EQ(err.value, "'5'6");
+}
+
 struct NumberCase {
   const char* text;
   int status;  // 0, or kBadValue / kOutOfRange

@@ -94,6 +94,19 @@ TEST_F(DailyFiles, EmptyAndNegativeValuesFindNoDataAndShortFilesOnlyOpen) {
   EXPECT_EQ(run.station.REC_ID.view(), "05AB001");  // a longer first field is cut to 7
 }
 
+// A logged value reads back as the value stored: 123456789 is held as 123456792.
+TEST_F(DailyFiles, LoggedValuesAreTheStoredValues) {
+  lakes({"05AB001"}, 1998, 1998);
+  file("05AB001_Daily_Flow_ts.csv",
+       "h\n05AB001,1,1998/01/01,123456789\n05AB001,1,1998/01/02,0.1234567891\n05AB001,1,1998/01/03,1000000.5\n");
+  read_daily_files(run);
+  EXPECT_EQ(log(),
+            " Opened unit= 101  filename=05AB001_Daily_Flow_ts.csv     \n"
+            " 1 1998 1 1 1.2345679E+08\n"
+            " 1 1998 2 1 0.12345679\n"
+            " 1 1998 3 1 1000000.5\n");
+}
+
 TEST_F(DailyFiles, EndYearBeforeStartYearOpensAndReadsButStoresNothing) {
   lakes({"05AB001"}, 2000, 1999);
   file("05AB001_Daily_Flow_ts.csv", "h\n05AB001,1,1999/01/02,1.0\n05AB001,1,2000/01/02,1.0\n");
@@ -135,6 +148,7 @@ TEST_F(DailyFiles, UnreadableMatchingRecordEndsTheRunNamingFileLineAndText) {
       {"05AB001,1,1998/01/02,abc,B", "\"05AB001,1,1998/01/02,abc,B\": \"abc\" is not a real number"},
       {"05AB001,1,1998/01", "\"05AB001,1,1998/01\": the record ends where more values should follow"},
       {"05AB001,1,40000/01/02,1.0", "\"40000\" is not an integer from -32768 to 32767"},
+      {"05AB001,'1'2004/01/01,5,", "\"'1'2004\" is not a quoted text followed by a comma, a blank, a slash"},
   };
   for (const Case& c : cases) {
     lakes({"05AB001"}, 1998, 1998);
@@ -152,7 +166,7 @@ TEST_F(DailyFiles, UnreadableMatchingRecordEndsTheRunNamingFileLineAndText) {
 
 TEST_F(DailyFiles, RealExportFillsEveryDayOfTwoYears) {
   lakes({"04JD005"}, 2004, 2005);
-  std::filesystem::copy_file(e2e::shared_dir() / "data/wsc/04JD005_Daily_Flow_ts.csv",
+  std::filesystem::copy_file(e2e::source_dir() / "tests/data/wsc/04JD005_Daily_Flow_ts.csv",
                              dir.path / "04JD005_Daily_Flow_ts.csv");
   read_daily_files(run);
   std::string text = log();

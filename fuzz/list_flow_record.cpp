@@ -1,0 +1,16 @@
+// A gap-filling flow record: identifier, year, month, day and value, read from the
+// 512-character line buffer (the record's first 512 characters, blanks after it) and from the
+// bare record.
+#include "checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using fuzz::Kind;
+  static const std::vector<fuzz::Slot> kMix = {
+      {Kind::Text, 7}, {Kind::Int16}, {Kind::Int16}, {Kind::Int16}, {Kind::Real}};
+  const std::string_view in(reinterpret_cast<const char*>(data), size);
+  std::string line(512, ' ');
+  line.replace(0, std::min<std::size_t>(size, 512), in.substr(0, 512));
+  fuzz::read_line_twice(line, kMix);
+  fuzz::read_line_twice(in, kMix);
+  return 0;
+}
