@@ -10,7 +10,8 @@
 #   bench/full_run.sh [path/to/tarnex] [lakes] [first year] [last year] [rounds]
 #   BASELINE=path/to/other/tarnex   alternate a second binary and check that its files are the same
 #   IDLE=seconds                    pause before each timed run (default 2)
-#   BENCH_KEEP=1                    keep the generated set-up for profiling
+#   BENCH_KEEP=1                    keep the generated set-up for profiling (its template/)
+#   BENCH_SETUP=dir                 take the set-up from dir (a kept template/) instead of making it
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$here/build/tarnex}
@@ -35,31 +36,36 @@ template=$tmp/template
 wsc_rel=resrl/WSC_data
 mkdir -p "$template/$wsc_rel" "$template/level"
 
-echo "generating $lakes lakes x $first-$last in $tmp ..."
-awk -v lakes="$lakes" -v first="$first" -v last="$last" -v dir="$template/$wsc_rel" 'BEGIN {
-  split("31 28 31 30 31 30 31 31 30 31 30 31", mdays, " ")
-  rules = dir "/lake_rules.csv"
-  print "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH" > rules
-  for (i = 1; i <= lakes; i++) {
-    id = sprintf("05B%04d", i)
-    printf "%.4f,%.4f,%d,%s,%.2f,1.5,0,0,0,%.2f,%.2f,%.2f\n", -99 + i * 0.02, 49 + i * 0.01, i, id, 10 + i % 50, \
-      250 + i % 100, 245 + i % 100, 5 + i % 7 > rules
-    daily = dir "/" id "_Daily_Flow_ts.csv"; flow = dir "/Flow_" id ".csv"
-    printf " ID,PARAM,Date,Flow,SYM\r\n" > daily
-    print "ID,Date,Flow" > flow
-    for (y = first; y <= last; y++)
-      for (m = 1; m <= 12; m++) {
-        n = mdays[m] + (m == 2 && y % 4 == 0)
-        for (d = 1; d <= n; d++) {
-          q = (i % 97 + 1) * (1.5 + sin((m * 31 + d) / 58.0))
-          printf "%s,1,%04d/%02d/%02d,%.3f,B\r\n", id, y, m, d, q > daily
-          printf "%s,%04d-%02d-%02d,%.3f\n", id, y, m, d, q + 1 > flow
+if [ -n "${BENCH_SETUP:-}" ]; then
+  echo "set-up from $BENCH_SETUP"
+  cp -r "$BENCH_SETUP/." "$template"
+else
+  echo "generating $lakes lakes x $first-$last in $tmp ..."
+  awk -v lakes="$lakes" -v first="$first" -v last="$last" -v dir="$template/$wsc_rel" 'BEGIN {
+    split("31 28 31 30 31 30 31 31 30 31 30 31", mdays, " ")
+    rules = dir "/lake_rules.csv"
+    print "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH" > rules
+    for (i = 1; i <= lakes; i++) {
+      id = sprintf("05B%04d", i)
+      printf "%.4f,%.4f,%d,%s,%.2f,1.5,0,0,0,%.2f,%.2f,%.2f\n", -99 + i * 0.02, 49 + i * 0.01, i, id, 10 + i % 50, \
+        250 + i % 100, 245 + i % 100, 5 + i % 7 > rules
+      daily = dir "/" id "_Daily_Flow_ts.csv"; flow = dir "/Flow_" id ".csv"
+      printf " ID,PARAM,Date,Flow,SYM\r\n" > daily
+      print "ID,Date,Flow" > flow
+      for (y = first; y <= last; y++)
+        for (m = 1; m <= 12; m++) {
+          n = mdays[m] + (m == 2 && y % 4 == 0)
+          for (d = 1; d <= n; d++) {
+            q = (i % 97 + 1) * (1.5 + sin((m * 31 + d) / 58.0))
+            printf "%s,1,%04d/%02d/%02d,%.3f,B\r\n", id, y, m, d, q > daily
+            printf "%s,%04d-%02d-%02d,%.3f\n", id, y, m, d, q + 1 > flow
+          }
         }
-      }
-    close(daily); close(flow)
-  }
-  close(rules)
-}'
+      close(daily); close(flow)
+    }
+    close(rules)
+  }'
+fi
 in_files=$(ls "$template/$wsc_rel"/*.csv | wc -l)
 in_bytes=$(cat "$template/$wsc_rel"/*.csv | wc -c)
 answers=$(printf 'n\n%s\n%s\n1\n' "$first" "$last")
@@ -128,11 +134,11 @@ for (( r = 1; r <= rounds; r++ )); do
       out_bytes=$(cat $(output_files "$tmp/run0") | wc -c)
       log_bytes=$(wc -c < "$tmp/run0/$wsc_rel/Tarnex_info.txt")
     fi
+    printf 'round %d  %-9s wall %.3f s  user %s s  system %s s  peak %.1f MiB\n' "$r" \
+      "$([ "$b" -eq 0 ] && echo program || echo baseline)" "$w" "$u" "$s" "$(echo "$m / 1024" | bc -l)"
     if [ "$r" -eq 1 ] && [ "$b" -eq 1 ]; then
       same_outputs "$tmp/run0" "$tmp/run1" && echo "round 1: both binaries wrote the same files"
     fi
-    printf 'round %d  %-9s wall %.3f s  user %s s  system %s s  peak %.1f MiB\n' "$r" \
-      "$([ "$b" -eq 0 ] && echo program || echo baseline)" "$w" "$u" "$s" "$(echo "$m / 1024" | bc -l)"
   done
   f=$(run_floor "$tmp/floor")
   floor+=("$f")
