@@ -124,8 +124,22 @@ same_outputs() {
 declare -A wall user sys peak
 floor=()
 out_bytes=0
+# A round runs the program, the baseline and the floor, and the next round the same in the
+# opposite order, so that a machine slowly getting faster or slower favours none of them.
 for (( r = 1; r <= rounds; r++ )); do
-  for b in "${!binaries[@]}"; do
+  jobs=("${!binaries[@]}" floor)
+  if [ $(( r % 2 )) -eq 0 ]; then
+    reversed=()
+    for (( j = ${#jobs[@]} - 1; j >= 0; j-- )); do reversed+=("${jobs[$j]}"); done
+    jobs=("${reversed[@]}")
+  fi
+  for b in "${jobs[@]}"; do
+    if [ "$b" = floor ]; then
+      f=$(run_floor "$tmp/floor")
+      floor+=("$f")
+      printf 'round %d  floor     wall %.3f s\n' "$r" "$f"
+      continue
+    fi
     read -r w u s m < <(run_program "${binaries[$b]}" "$tmp/run$b")
     wall[$b]+="$w "; user[$b]+="$u "; sys[$b]+="$s "; peak[$b]+="$m "
     if [ "$r" -eq 1 ] && [ "$b" -eq 0 ]; then
@@ -140,9 +154,6 @@ for (( r = 1; r <= rounds; r++ )); do
       same_outputs "$tmp/run0" "$tmp/run1" && echo "round 1: both binaries wrote the same files"
     fi
   done
-  f=$(run_floor "$tmp/floor")
-  floor+=("$f")
-  printf 'round %d  floor     wall %.3f s\n' "$r" "$f"
 done
 
 # median and range of a list of numbers
