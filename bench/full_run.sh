@@ -10,6 +10,8 @@
 #   bench/full_run.sh [path/to/tarnex] [lakes] [first year] [last year] [rounds]
 #   BASELINE=path/to/other/tarnex   alternate a second binary and check that its files are the same
 #   IDLE=seconds                    pause before each timed run (default 2)
+#   BENCH_CPU=n                     run everything on processor n (taskset): on a virtual machine
+#                                   whose processors differ in speed, the runs are then comparable
 #   BENCH_KEEP=1                    keep the generated set-up for profiling (its template/)
 #   BENCH_SETUP=dir                 take the set-up from dir (a kept template/) instead of making it
 set -euo pipefail
@@ -79,6 +81,8 @@ fresh_copy() {  # a new copy of the set-up at $1, written out before anything is
 }
 
 now() { date +%s.%N; }
+pin=()
+[ -n "${BENCH_CPU:-}" ] && pin=(taskset -c "$BENCH_CPU")
 
 # One run of binary $1 in a fresh copy at $2: prints "wall user system peak_kib".
 run_program() {
@@ -86,7 +90,7 @@ run_program() {
   local start end
   start=$(now)
   (cd "$2/$wsc_rel" && printf '%s\n' "$answers" |
-    /usr/bin/time -f '%U %S %M' -o "$2.rusage" "$1" > "$2.stdout")
+    "${pin[@]}" /usr/bin/time -f '%U %S %M' -o "$2.rusage" "$1" > "$2.stdout")
   end=$(now)
   echo "$(echo "$end - $start" | bc -l) $(cat "$2.rusage")"
 }
@@ -102,8 +106,8 @@ run_floor() {
   sync
   local start end
   start=$(now)
-  cat "$1/$wsc_rel"/*.csv > /dev/null
-  cat "$tmp/payload" > "$1/floor_out"
+  "${pin[@]}" cat "$1/$wsc_rel"/*.csv > /dev/null
+  "${pin[@]}" cat "$tmp/payload" > "$1/floor_out"
   end=$(now)
   rm -f "$tmp/payload"
   echo "$(echo "$end - $start" | bc -l)"
