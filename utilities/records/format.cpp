@@ -1,6 +1,5 @@
 #include "records/format.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -312,66 +311,13 @@ char* list_real_general(char* p, float v) {
   return std::to_chars(p, p + 8, m).ptr;
 }
 
-// The shortest decimal that reads back as v, for 1e-3 <= |v| < 1e7, written in fixed point
-// ("12.345", "1200000.0", "0.05"); nullptr when the first count of decimals that gives any such
-// decimal gives more than one (the general conversion then picks the closest).
-//
-// With d decimals the candidate is m / 10^d, m the integer nearest v x 10^d. It reads back as v
-// when it lies inside v's rounding interval, whose ends lie halfway to the neighbouring floats
-// and belong to it when v's last bit is 0 (ties go to the even neighbour). Up to d = 12 the
-// products with 10^d are exact in double arithmetic (24 or 25 bits times 5^d), so the test is
-// exact. A candidate further away than m - 1 or m + 1 would put one of them inside the interval
-// too, so when m is in and both are out, m is the only candidate with d decimals; and a
-// candidate with fewer significant digits would have had fewer decimals.
-char* shortest_fixed(char* p, float v) {
-  static constexpr double kPow10[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-  // The neighbours of a positive normal float are its bit pattern minus and plus one.
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(v) & 0x7fffffffu;
-  const double x = std::bit_cast<float>(bits);
-  const double lo = (x + static_cast<double>(std::bit_cast<float>(bits - 1))) / 2;
-  const double hi = (x + static_cast<double>(std::bit_cast<float>(bits + 1))) / 2;
-  const bool even = (bits & 1u) == 0;
-  constexpr double kRound = 0x1p52;  // adding and taking it away rounds a smaller value to an integer
-  for (int d = 0; d <= 12; ++d) {
-    const double scaled = x * kPow10[d];
-    if (scaled >= kRound) return nullptr;
-    const double lo_d = lo * kPow10[d];
-    const double hi_d = hi * kPow10[d];
-    const auto inside = [&](double c) { return (c > lo_d && c < hi_d) || (even && (c == lo_d || c == hi_d)); };
-    const double m = (scaled + kRound) - kRound;
-    const bool in = inside(m), below = inside(m - 1), above = inside(m + 1);
-    if (!in && !below && !above) continue;
-    if (!in || below || above) return nullptr;
-    // The digits of m, d of them after the point, a 0 before it when there is no integer part.
-    char digits[24];
-    int n = 0;
-    for (auto u = static_cast<std::uint64_t>(m); u != 0; u /= 10) digits[n++] = static_cast<char>('0' + u % 10);
-    if (v < 0.0f) *p++ = '-';
-    if (n <= d) {
-      *p++ = '0';
-      *p++ = '.';
-      for (int k = n; k < d; ++k) *p++ = '0';
-      for (int k = n - 1; k >= 0; --k) *p++ = digits[k];
-      return p;
-    }
-    for (int k = n - 1; k >= d; --k) *p++ = digits[k];
-    *p++ = '.';
-    if (d == 0) *p++ = '0';
-    for (int k = d - 1; k >= 0; --k) *p++ = digits[k];
-    return p;
-  }
-  return nullptr;
-}
-
 // In the fixed-point range the shortest fixed form of to_chars is the list-directed form,
 // bar the ".0" of a whole number: its fewest characters are the fewest significant digits,
 // as the number of places before the first of them is the same for every candidate that
-// reads back (one that rounds up to a power of ten has a single digit either way). The exact
-// search above finds the same digits faster for nearly every value.
+// reads back (one that rounds up to a power of ten has a single digit either way).
 char* list_real(char* p, float v) {
   float mag = std::fabs(v);
   if (!(mag >= 1e-3f && mag < 1e7f)) return list_real_general(p, v);
-  if (char* end = shortest_fixed(p, v)) return end;
   char* start = p;
   p = std::to_chars(p, p + kListRealMax, v, std::chars_format::fixed).ptr;
   if (std::memchr(start, '.', static_cast<std::size_t>(p - start)) == nullptr) {
@@ -492,18 +438,15 @@ void write_list(std::string& out, std::span<const Item> items) {
     out += kLineEnd;
     return;
   }
-  // The line is made in room for its longest possible form, then appended: on the stack for
-  // the short lines of the log (one per stored value), in the output for a long one.
+  // The line is made in place, in room for its longest possible form, then cut to size.
   std::size_t room = 1 + kLineEnd.size();
   for (const Item& it : items) room += 1 + (it.kind == ItemKind::Text ? it.text.size() : kListRealMax);
-  char local[256];
   const std::size_t start = out.size();
-  if (room > sizeof local) out.resize(start + room);
-  char* const first = room > sizeof local ? out.data() + start : local;
-  char* p = first;
+  out.resize(start + room);
+  char* p = out.data() + start;
   *p++ = ' ';
   bool after_number = false;
-  bool leading = true;
+  bool first = true;
   for (const Item& it : items) {
     if (it.kind == ItemKind::Text) {
       if (after_number) *p++ = ' ';
@@ -511,21 +454,18 @@ void write_list(std::string& out, std::span<const Item> items) {
       p += it.text.size();
       after_number = false;
     } else {
-      if (!leading) *p++ = ' ';
+      if (!first) *p++ = ' ';
       if (it.kind == ItemKind::Int)
         p = std::to_chars(p, p + 12, it.i).ptr;
       else
         p = list_real(p, it.r);
       after_number = true;
     }
-    leading = false;
+    first = false;
   }
   std::memcpy(p, kLineEnd.data(), kLineEnd.size());
   p += kLineEnd.size();
-  if (first == local)
-    out.append(local, static_cast<std::size_t>(p - local));
-  else
-    out.resize(static_cast<std::size_t>(p - out.data()));
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 }  // namespace rec
