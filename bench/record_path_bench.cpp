@@ -1,4 +1,4 @@
-// The station record path, per record: one lake's files of 40 years (14,610 daily records),
+// The station record path, per record: one lake's files of 400 years (146,100 daily records),
 // read as the two passes read them. `per_record` is the time of one record: reading the line,
 // the identifier test, and for a record of the lake the copy into CHR and LINE, the reading of
 // its fields, the date's slot, the store and (first pass) the log line. The log and console are
@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFirstYear = 1971;
+constexpr int kFirstYear = 1611;
 constexpr int kLastYear = 2010;
 
 struct LakeFiles {
