@@ -1,87 +1,184 @@
 #!/usr/bin/env bash
-# Full-run benchmark: 200 lakes x 40 years of complete daily records in both station files.
-# Generates the set-up in a temporary directory, runs the real binary once and reports its wall
-# time and peak memory next to the time cat takes, in the same run, to read the same inputs and
-# write as many bytes as the program writes (yearly files and log).
+# Full-run benchmark: lakes x years of complete daily records in both station files (defaults 200
+# lakes, 1971-2010). Generates the set-up once, then runs rounds that alternate the program (and,
+# with BASELINE=path, a second binary) with the floor: cat reading the same inputs and writing as
+# many bytes as the program writes (yearly files and log). Every run gets a fresh copy of the
+# set-up, made before the timing starts and followed by a pause so that the copy's write-back is
+# not charged to the run. Prints each round, then the median and range of wall time, CPU time and
+# peak resident memory, and the ratio of the program to the floor of the same round.
 #
-#   bench/full_run.sh [path/to/tarnex] [lakes] [first year] [last year]
+#   bench/full_run.sh [path/to/tarnex] [lakes] [first year] [last year] [rounds]
+#   BASELINE=path/to/other/tarnex   alternate a second binary and check that its files are the same
+#   IDLE=seconds                    pause before each timed run (default 2)
+#   BENCH_CPU=n                     run everything on processor n (taskset): on a virtual machine
+#                                   whose processors differ in speed, the runs are then comparable
+#   BENCH_KEEP=1                    keep the generated set-up for profiling (its template/)
+#   BENCH_SETUP=dir                 take the set-up from dir (a kept template/) instead of making it
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$here/build/tarnex}
 lakes=${2:-200}
 first=${3:-1971}
 last=${4:-2010}
+rounds=${5:-5}
+idle=${IDLE:-2}
 [ -x "$bin" ] || { echo "no binary at $bin (build first: scripts/build)" >&2; exit 1; }
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
+abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+bin=$(abs "$bin")
+binaries=("$bin")
+if [ -n "${BASELINE:-}" ]; then
+  [ -x "$BASELINE" ] || { echo "no binary at $BASELINE" >&2; exit 1; }
+  binaries+=("$(abs "$BASELINE")")
+fi
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tarnex-bench-XXXXXX")
 [ -n "${BENCH_KEEP:-}" ] && echo "keeping $tmp" || trap 'rm -rf "$tmp"' EXIT
-wsc=$tmp/setup/resrl/WSC_data
-mkdir -p "$wsc" "$tmp/setup/level"
+template=$tmp/template
+wsc_rel=resrl/WSC_data
+mkdir -p "$template/$wsc_rel" "$template/level"
 
-echo "generating $lakes lakes x $first-$last in $tmp ..."
-awk -v lakes="$lakes" -v first="$first" -v last="$last" -v dir="$wsc" 'BEGIN {
-  split("31 28 31 30 31 30 31 31 30 31 30 31", mdays, " ")
-  rules = dir "/lake_rules.csv"
-  print "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH" > rules
-  for (i = 1; i <= lakes; i++) {
-    id = sprintf("05B%04d", i)
-    printf "%.4f,%.4f,%d,%s,%.2f,1.5,0,0,0,%.2f,%.2f,%.2f\n", -99 + i * 0.02, 49 + i * 0.01, i, id, 10 + i % 50, \
-      250 + i % 100, 245 + i % 100, 5 + i % 7 > rules
-    daily = dir "/" id "_Daily_Flow_ts.csv"; flow = dir "/Flow_" id ".csv"
-    printf " ID,PARAM,Date,Flow,SYM\r\n" > daily
-    print "ID,Date,Flow" > flow
-    for (y = first; y <= last; y++)
-      for (m = 1; m <= 12; m++) {
-        n = mdays[m] + (m == 2 && y % 4 == 0)
-        for (d = 1; d <= n; d++) {
-          q = (i % 97 + 1) * (1.5 + sin((m * 31 + d) / 58.0))
-          printf "%s,1,%04d/%02d/%02d,%.3f,B\r\n", id, y, m, d, q > daily
-          printf "%s,%04d-%02d-%02d,%.3f\n", id, y, m, d, q + 1 > flow
-        }
-      }
-    close(daily); close(flow)
-  }
-  close(rules)
-}'
-inputs=("$wsc"/*.csv)
-in_bytes=$(cat "${inputs[@]}" | wc -c)
-
-# The program's run, once.
-answers=$(printf 'n\n%s\n%s\n1\n' "$first" "$last")
-rusage=$tmp/rusage
-start=$(date +%s.%N)
-if [ -x /usr/bin/time ]; then
-  (cd "$wsc" && printf '%s\n' "$answers" | /usr/bin/time -v -o "$rusage" "$bin" > "$tmp/stdout")
-  peak_kib=$(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$rusage")
+if [ -n "${BENCH_SETUP:-}" ]; then
+  echo "set-up from $BENCH_SETUP"
+  cp -r "$BENCH_SETUP/." "$template"
 else
-  (cd "$wsc" && printf '%s\n' "$answers" | "$bin" > "$tmp/stdout")
-  peak_kib=
+  echo "generating $lakes lakes x $first-$last in $tmp ..."
+  awk -v lakes="$lakes" -v first="$first" -v last="$last" -v dir="$template/$wsc_rel" 'BEGIN {
+    split("31 28 31 30 31 30 31 31 30 31 30 31", mdays, " ")
+    rules = dir "/lake_rules.csv"
+    print "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH" > rules
+    for (i = 1; i <= lakes; i++) {
+      id = sprintf("05B%04d", i)
+      printf "%.4f,%.4f,%d,%s,%.2f,1.5,0,0,0,%.2f,%.2f,%.2f\n", -99 + i * 0.02, 49 + i * 0.01, i, id, 10 + i % 50, \
+        250 + i % 100, 245 + i % 100, 5 + i % 7 > rules
+      daily = dir "/" id "_Daily_Flow_ts.csv"; flow = dir "/Flow_" id ".csv"
+      printf " ID,PARAM,Date,Flow,SYM\r\n" > daily
+      print "ID,Date,Flow" > flow
+      for (y = first; y <= last; y++)
+        for (m = 1; m <= 12; m++) {
+          n = mdays[m] + (m == 2 && y % 4 == 0)
+          for (d = 1; d <= n; d++) {
+            q = (i % 97 + 1) * (1.5 + sin((m * 31 + d) / 58.0))
+            printf "%s,1,%04d/%02d/%02d,%.3f,B\r\n", id, y, m, d, q > daily
+            printf "%s,%04d-%02d-%02d,%.3f\n", id, y, m, d, q + 1 > flow
+          }
+        }
+      close(daily); close(flow)
+    }
+    close(rules)
+  }'
 fi
-end=$(date +%s.%N)
-run_s=$(echo "$end - $start" | bc -l)
-out_files=("$tmp"/setup/resrl/*0101_rel.tb0 "$tmp"/setup/level/*0101_ill.pt2 "$wsc/Tarnex_info.txt")
-out_bytes=$(cat "${out_files[@]}" | wc -c)
-[ "${#out_files[@]}" -eq $(( 2 * (last - first + 1) + 1 )) ] || { echo "missing output files" >&2; exit 1; }
-
-# cat: read the same inputs, write as many bytes (from a payload made beforehand).
-head -c "$out_bytes" /dev/zero > "$tmp/payload"
-start=$(date +%s.%N)
-cat "${inputs[@]}" > /dev/null
-cat "$tmp/payload" > "$tmp/cat_out"
-end=$(date +%s.%N)
-cat_s=$(echo "$end - $start" | bc -l)
-
+in_files=$(ls "$template/$wsc_rel"/*.csv | wc -l)
+in_bytes=$(cat "$template/$wsc_rel"/*.csv | wc -c)
+answers=$(printf 'n\n%s\n%s\n1\n' "$first" "$last")
 years=$(( last - first + 1 ))
-array_mib=$(echo "$years * 8784 * $lakes * 4 / 1048576" | bc -l)
-printf 'inputs           %d files, %.1f MiB\n' "${#inputs[@]}" "$(echo "$in_bytes / 1048576" | bc -l)"
-printf 'outputs          %d files, %.1f MiB (log %.1f MiB)\n' "${#out_files[@]}" \
-  "$(echo "$out_bytes / 1048576" | bc -l)" "$(echo "$(wc -c < "$wsc/Tarnex_info.txt") / 1048576" | bc -l)"
-printf 'tarnex           %.3f s\n' "$run_s"
-printf 'cat              %.3f s\n' "$cat_s"
-printf 'ratio            %.2f (goal: at most 3)\n' "$(echo "$run_s / $cat_s" | bc -l)"
-printf 'value array      %.1f MiB\n' "$array_mib"
-if [ -n "$peak_kib" ]; then
-  printf 'peak memory      %.1f MiB (%.1f MiB above the value array; goal: at most 16)\n' \
-    "$(echo "$peak_kib / 1024" | bc -l)" "$(echo "$peak_kib / 1024 - $array_mib" | bc -l)"
-fi
+
+fresh_copy() {  # a new copy of the set-up at $1, written out before anything is timed
+  rm -rf "$1"
+  cp -r "$template" "$1"
+  sync
+  sleep "$idle"
+}
+
+now() { date +%s.%N; }
+pin=()
+[ -n "${BENCH_CPU:-}" ] && pin=(taskset -c "$BENCH_CPU")
+
+# One run of binary $1 in a fresh copy at $2: prints "wall user system peak_kib".
+run_program() {
+  fresh_copy "$2"
+  local start end
+  start=$(now)
+  (cd "$2/$wsc_rel" && printf '%s\n' "$answers" |
+    "${pin[@]}" /usr/bin/time -f '%U %S %M' -o "$2.rusage" "$1" > "$2.stdout")
+  end=$(now)
+  echo "$(echo "$end - $start" | bc -l) $(cat "$2.rusage")"
+}
+
+output_files() {  # the files a run writes under set-up $1
+  ls "$1"/resrl/*0101_rel.tb0 "$1"/level/*0101_ill.pt2 "$1/$wsc_rel/Tarnex_info.txt" 2>/dev/null || true
+}
+
+# The floor in a fresh copy at $1: read every input, write out_bytes. Prints "wall".
+run_floor() {
+  fresh_copy "$1"
+  head -c "$out_bytes" /dev/zero > "$tmp/payload"
+  sync
+  local start end
+  start=$(now)
+  "${pin[@]}" cat "$1/$wsc_rel"/*.csv > /dev/null
+  "${pin[@]}" cat "$tmp/payload" > "$1/floor_out"
+  end=$(now)
+  rm -f "$tmp/payload"
+  echo "$(echo "$end - $start" | bc -l)"
+}
+
+# Same files but for the creation-date line 9 of the yearly files.
+same_outputs() {
+  local a=$1 b=$2 f rel
+  for f in $(output_files "$a"); do
+    rel=${f#"$a"/}
+    case $rel in
+      *.tb0|*.pt2) cmp -s <(sed 9d "$f") <(sed 9d "$b/$rel") || { echo "differs: $rel"; return 1; } ;;
+      *) cmp -s "$f" "$b/$rel" || { echo "differs: $rel"; return 1; } ;;
+    esac
+  done
+}
+
+declare -A wall user sys peak
+floor=()
+out_bytes=0
+# A round runs the program, the baseline and the floor, and the next round the same in the
+# opposite order, so that a machine slowly getting faster or slower favours none of them.
+for (( r = 1; r <= rounds; r++ )); do
+  jobs=("${!binaries[@]}" floor)
+  if [ $(( r % 2 )) -eq 0 ]; then
+    reversed=()
+    for (( j = ${#jobs[@]} - 1; j >= 0; j-- )); do reversed+=("${jobs[$j]}"); done
+    jobs=("${reversed[@]}")
+  fi
+  for b in "${jobs[@]}"; do
+    if [ "$b" = floor ]; then
+      f=$(run_floor "$tmp/floor")
+      floor+=("$f")
+      printf 'round %d  floor     wall %.3f s\n' "$r" "$f"
+      continue
+    fi
+    read -r w u s m < <(run_program "${binaries[$b]}" "$tmp/run$b")
+    wall[$b]+="$w "; user[$b]+="$u "; sys[$b]+="$s "; peak[$b]+="$m "
+    if [ "$r" -eq 1 ] && [ "$b" -eq 0 ]; then
+      n=$(output_files "$tmp/run0" | wc -l)
+      [ "$n" -eq $(( 2 * years + 1 )) ] || { echo "missing output files ($n)" >&2; exit 1; }
+      out_bytes=$(cat $(output_files "$tmp/run0") | wc -c)
+      log_bytes=$(wc -c < "$tmp/run0/$wsc_rel/Tarnex_info.txt")
+    fi
+    printf 'round %d  %-9s wall %.3f s  user %s s  system %s s  peak %.1f MiB\n' "$r" \
+      "$([ "$b" -eq 0 ] && echo program || echo baseline)" "$w" "$u" "$s" "$(echo "$m / 1024" | bc -l)"
+    if [ "$r" -eq 1 ] && [ "$b" -eq 1 ]; then
+      same_outputs "$tmp/run0" "$tmp/run1" && echo "round 1: both binaries wrote the same files"
+    fi
+  done
+done
+
+# median and range of a list of numbers
+stats() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END {
+  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+  printf "%.3f (%.3f-%.3f)", m, v[1], v[NR] }'; }
+
+echo
+printf 'set-up           %d lakes x %d years: %d input files, %.1f MiB\n' "$lakes" "$years" "$in_files" \
+  "$(echo "$in_bytes / 1048576" | bc -l)"
+printf 'outputs          %d files, %.1f MiB (log %.1f MiB)\n' $(( 2 * years + 1 )) \
+  "$(echo "$out_bytes / 1048576" | bc -l)" "$(echo "$log_bytes / 1048576" | bc -l)"
+printf 'floor            %s s  (median, range of %d rounds)\n' "$(echo "${floor[*]}" | stats)" "$rounds"
+for b in "${!binaries[@]}"; do
+  label=$([ "$b" -eq 0 ] && echo program || echo baseline)
+  ratios=""
+  read -ra ws <<< "${wall[$b]}"
+  for (( r = 0; r < rounds; r++ )); do ratios+="$(echo "${ws[$r]} / ${floor[$r]}" | bc -l) "; done
+  printf '%-16s %s s wall, user %s s, system %s s\n' "$label" "$(echo "${wall[$b]}" | stats)" \
+    "$(echo "${user[$b]}" | stats)" "$(echo "${sys[$b]}" | stats)"
+  printf '%-16s ratio to the floor %s (goal: at most 4)\n' "" "$(echo "$ratios" | stats)"
+  printf '%-16s peak memory %s MiB (goal: at most 32)\n' "" \
+    "$(for m in ${peak[$b]}; do echo "$m / 1024" | bc -l; done | tr '\n' ' ' | stats)"
+done

@@ -2,6 +2,7 @@
 // a data row of the release file, and the list-directed read of a station record.
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,17 +18,35 @@ void count_allocations(benchmark::State& state, std::size_t before) {
                                                 benchmark::Counter::kAvgIterations);
 }
 
+// Daily values as exports show them (3 significant digits: 4.64, 12.5, 523) and as the flow files
+// show them (12.345), read as the program reads them: varied, so that no branch is learnt.
+std::vector<float> station_values() {
+  std::vector<float> values;
+  unsigned state = 12345u;
+  char text[32];
+  for (int k = 0; k < 4096; ++k) {
+    state = state * 1103515245u + 12345u;
+    const double v = static_cast<double>((state >> 8) % 99900u) / 100.0;
+    std::snprintf(text, sizeof text, k % 2 ? "%.3g" : "%.3f", v);
+    float f = 0.0f;
+    rec::parse_real(text, f);
+    values.push_back(f);
+  }
+  return values;
+}
+
 // One stored value's log line: k, YEAR, slot, i, FLOW.
 void BM_ListLogLine(benchmark::State& state) {
   std::string out;
   out.reserve(256);
   std::int32_t k = 7, slot = 196, i = 42;
   std::int16_t year = 1998;
-  float flow = 12.5f;
+  const std::vector<float> flows = station_values();
+  std::size_t at = 0;
   std::size_t before = bench::allocations.load();
   for (auto _ : state) {
     out.clear();
-    rec::write_list(out, {k, year, slot, i, flow});
+    rec::write_list(out, {k, year, slot, i, flows[at++ & 4095]});
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }

@@ -46,7 +46,7 @@ void fill_run(Run& run) {
   t.lake_count = kLakes;
   create_value_array(run);
   for (int i = 1; i <= kLakes; ++i)
-    for (int d = 1; d <= 366; ++d) run.OUTARRAY(1, d, i) = static_cast<float>((i * 7919 + d * 104729) % 99900) / 100.0f;
+    for (int d = 1; d <= 366; ++d) run.OUTARRAY.set(1, d, i, static_cast<float>((i * 7919 + d * 104729) % 99900) / 100.0f);
   run.DATA_FOUND = true;
 }
 

@@ -217,6 +217,15 @@ inline void read_line_twice(std::string_view line, const std::vector<Slot>& mix)
   check_outcome(a, line);
   check(a.status == 0 || a.err.record == 1, "an in-memory record is record 1");
   check_same(a, b, ta, tb);
+  // The short path for records of the common shape reads what the general reading reads.
+  Targets tc(mix, 0);
+  Outcome c;
+  c.status = rec::read_list_general(rec.view(), tc.targets(), &c.err);
+  check(c.status == a.status && c.err.value == a.err.value && c.err.record == a.err.record,
+        "the short path and the general reading end differently");
+  for (std::size_t k = 0; k < ta.size(); ++k)
+    check(tc.bytes(k) == ta.bytes(k), "the short path and the general reading fill target " + std::to_string(k) +
+                                          " differently");
 }
 
 }  // namespace fuzz

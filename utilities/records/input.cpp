@@ -1,5 +1,6 @@
 #include "records/input.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cfloat>
@@ -346,7 +347,81 @@ int read_list(RecordSource& src, std::span<const Target> targets, ReadError* err
   return read_list_from(src, targets, err);
 }
 
+namespace {
+
+// The shape of nearly every station record and rules row: the values start in column 1 and
+// each ends at a single comma that the next value follows at once (the last value at any
+// separator or the end of the record); no value is quoted, an integer is up to 9 plain digits
+// and a real a plain decimal (see parse_plain_decimal). Such a record is read here in one scan,
+// each value converted as it is scanned, to exactly what the general reading gives. Anything
+// else returns false for the general reading to take from the start: the targets filled here
+// by then are those it fills first, with the same values.
+bool read_plain_record(std::string_view rec, std::span<const Target> targets) {
+  if (targets.empty()) return false;
+  constexpr std::uint32_t kMaxMantissa = std::uint32_t{1} << 24;
+  const char* p = rec.data();
+  const char* const end = p + rec.size();
+  const auto digit = [](char c) { return static_cast<std::uint32_t>(static_cast<unsigned char>(c)) - '0'; };
+  for (std::size_t j = 0;; ++j) {
+    const Target& t = targets[j];
+    const char* const first = p;
+    switch (t.kind) {
+      case Target::Kind::Text: {
+        if (p == end || ends_value(*p) || *p == '\'' || *p == '"') return false;
+        while (p < end && !ends_value(*p)) ++p;
+        const std::size_t n = std::min(static_cast<std::size_t>(p - first), t.len);
+        char* dst = static_cast<char*>(t.p);
+        for (std::size_t k = 0; k < n; ++k) dst[k] = first[k];
+        for (std::size_t k = n; k < t.len; ++k) dst[k] = ' ';
+        break;
+      }
+      case Target::Kind::Int32:
+      case Target::Kind::Int16: {
+        std::uint32_t n = 0;
+        for (std::uint32_t d; p < end && (d = digit(*p)) <= 9; ++p) n = n * 10 + d;
+        const std::ptrdiff_t most = t.kind == Target::Kind::Int32 ? 9 : 5;
+        if (p == first || p - first > most || (p < end && !ends_value(*p))) return false;
+        if (t.kind == Target::Kind::Int32) {
+          *static_cast<std::int32_t*>(t.p) = static_cast<std::int32_t>(n);
+        } else {
+          if (n > INT16_MAX) return false;
+          *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(n);
+        }
+        break;
+      }
+      case Target::Kind::Real: {
+        const bool negative = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+')) ++p;
+        const char* const digits = p;
+        std::uint32_t m = 0;
+        for (std::uint32_t d; p < end && (d = digit(*p)) <= 9; ++p)
+          if ((m = m * 10 + d) > kMaxMantissa) return false;
+        std::size_t fraction = 0;
+        if (p < end && *p == '.') {
+          for (std::uint32_t d; ++p < end && (d = digit(*p)) <= 9;)
+            if ((m = m * 10 + d) > kMaxMantissa || ++fraction > 10) return false;
+        }
+        if (p == digits || (p - digits == 1 && *digits == '.') || (p < end && !ends_value(*p))) return false;
+        const float f = static_cast<float>(m) / kExactPow10[fraction];
+        *static_cast<float*>(t.p) = negative ? -f : f;
+        break;
+      }
+    }
+    if (j + 1 == targets.size()) return true;
+    // One comma, then the next value at once; blanks, null values and slashes go the general way.
+    if (end - p < 2 || p[0] != ',' || ends_value(p[1])) return false;
+    ++p;
+  }
+}
+
+}  // namespace
+
 int read_list(std::string_view line, std::span<const Target> targets, ReadError* err) {
+  if (read_plain_record(line, targets)) return 0;
+  return read_list_general(line, targets, err);
+}
+
+int read_list_general(std::string_view line, std::span<const Target> targets, ReadError* err) {
   SingleRecord src(line);
   return read_list_from(src, targets, err);
 }

@@ -49,6 +49,9 @@ inline int read_list(RecordSource& src, std::initializer_list<Target> targets, R
 }
 // A list-directed read from an in-memory line, which holds a single record.
 int read_list(std::string_view line, std::span<const Target> targets, ReadError* err = nullptr);
+// The same without the short path for records of the common shape: what that path is checked
+// against.
+int read_list_general(std::string_view line, std::span<const Target> targets, ReadError* err = nullptr);
 inline int read_list(std::string_view line, std::initializer_list<Target> targets, ReadError* err = nullptr) {
   return read_list(line, std::span<const Target>(targets.begin(), targets.size()), err);
 }

@@ -128,7 +128,13 @@ std::tm local_time(std::time_t t) {
 
 void* zeroed_pages(std::size_t bytes) {
   void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return p == MAP_FAILED ? nullptr : p;
+  if (p == MAP_FAILED) return nullptr;
+#ifdef MADV_NOHUGEPAGE
+  // The block is written sparsely (the value array touches a few pages in each lake's part): a
+  // host that hands out 2 MB pages on its own would turn every touched page into 512.
+  ::madvise(p, bytes, MADV_NOHUGEPAGE);
+#endif
+  return p;
 }
 
 void release_pages(void* p, std::size_t bytes) {

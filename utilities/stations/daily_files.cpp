@@ -51,10 +51,9 @@ void store_daily_record(Run& run, std::int32_t i, const rec::FileRecords& file, 
   if (!place_record(run, k, slot)) return;
   // Stored whatever it is: an empty value (-1) or a later record for the same day replaces
   // what an earlier record put there.
-  float& value = run.OUTARRAY(k, slot, i);
-  value = s.FLOW;
+  run.OUTARRAY.set(k, slot, i, s.FLOW);
   run.log.list({k, s.YEAR, slot, i, s.FLOW});
-  if (value >= 0.0f) run.DATA_FOUND = true;
+  if (s.FLOW >= 0.0f) run.DATA_FOUND = true;
 }
 
 }  // namespace

@@ -32,9 +32,12 @@ void fill_gap(Run& run, std::int32_t i, const rec::FileRecords&, std::string_vie
   std::int32_t k = 0, slot = 0;
   if (!place_record(run, k, slot)) return;
   // Only a day without data takes the value: the first pass's values of 0 or more stay.
-  float& value = run.OUTARRAY(k, slot, i);
-  if (value < 0.0f) run.filled_by_flow.mark(k, slot, i);
-  if (value < 0.0f) value = s.FLOW;
+  float value = run.OUTARRAY(k, slot, i);
+  if (value < 0.0f) {
+    run.filled_by_flow.mark(k, slot, i);
+    value = s.FLOW;
+    run.OUTARRAY.set(k, slot, i, value);
+  }
   if (value >= 0.0f) run.DATA_FOUND = true;
 }
 

@@ -1,6 +1,7 @@
 #include "stations/station_files.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -32,34 +33,45 @@ void write_unit_lines(Run& run, std::string_view what, std::int32_t i) {
 
 namespace {
 
-// The first 7 characters of the record as CHR would hold them: blank past the end of the
-// record, the replaced character already a comma.
-void record_head(std::string_view raw, char replaced, char head[7]) {
-  if (raw.size() >= 7) {
-    for (std::size_t k = 0; k < 7; ++k) head[k] = raw[k] == replaced ? ',' : raw[k];
-    return;
+// A record's characters are handled eight at a time: a record has only two or three of the
+// replaced characters to find.
+struct Replacement {
+  std::uint64_t pattern;  // the replaced character in every byte
+  std::uint64_t flip;     // what turns it into a comma
+
+  explicit Replacement(char replaced)
+      : pattern(0x0101010101010101u * static_cast<unsigned char>(replaced)),
+        flip(static_cast<unsigned char>(replaced ^ ',')) {}
+
+  // The 8 characters at src, every replaced one a comma.
+  std::uint64_t word(const char* src) const {
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+    std::uint64_t w;
+    std::memcpy(&w, src, 8);
+    const std::uint64_t x = w ^ pattern;  // a zero byte where the character is the replaced one
+    const std::uint64_t high = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 in exactly those bytes
+    return w ^ (high >> 7) * flip;
   }
-  for (std::size_t k = 0; k < 7; ++k) {
-    char c = k < raw.size() ? raw[k] : ' ';
-    head[k] = c == replaced ? ',' : c;
-  }
+};
+
+// The bytes of a word that hold its first 7 characters.
+constexpr std::uint64_t kFirstSeven =
+    std::endian::native == std::endian::little ? 0x00ffffffffffffffu : 0xffffffffffffff00u;
+
+// The first 7 characters of the record as CHR would hold them, in the first 7 bytes of a word:
+// blank past the end of the record, the replaced character already a comma.
+std::uint64_t record_head(std::string_view raw, const Replacement& r) {
+  char head[8];
+  for (std::size_t k = 0; k < 8; ++k) head[k] = k < raw.size() ? raw[k] : ' ';
+  return r.word(head);
 }
 
-// The n characters at src into dst, every `replaced` among them a comma: eight characters at
-// a time, as a record has only two or three of them to find.
-void copy_replacing(char* dst, const char* src, std::size_t n, char replaced) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
-  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(replaced);
-  const std::uint64_t flip = static_cast<unsigned char>(replaced ^ ',');
+// The n characters at src into dst, every replaced one a comma.
+void copy_replacing(char* dst, const char* src, std::size_t n, const Replacement& r, char replaced) {
   std::size_t k = 0;
   for (; k + 8 <= n; k += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, src + k, 8);
-    const std::uint64_t x = word ^ pattern;  // a zero byte where the character is `replaced`
-    const std::uint64_t high = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 in exactly those bytes
-    word ^= (high >> 7) * flip;
-    std::memcpy(dst + k, &word, 8);
+    const std::uint64_t w = r.word(src + k);
+    std::memcpy(dst + k, &w, 8);
   }
   for (; k < n; ++k) dst[k] = src[k] == replaced ? ',' : src[k];
 }
@@ -75,31 +87,33 @@ void write_read_problem(Run& run, std::int32_t i, int status) {
 
 void read_station_records(Run& run, std::int32_t i, rec::FileRecords& file, char replaced, MatchedRecord on_match) {
   StationRecord& s = run.station;
-  const char* id = run.lakes.IDSTA(i).c.data();
+  const Replacement replacement(replaced);
+  std::uint64_t id = 0;
+  std::memcpy(&id, run.lakes.IDSTA(i).c.data(), 7);
   char* chr = s.CHR.data();
   char* line = run.LINE.data();
   // CHR and LINE are blank from these columns on. A record is a few dozen characters of the
   // 512, so only those and the ones the record before left need writing. Not known on entry.
   std::size_t chr_used = s.CHR.size();
   std::size_t line_used = run.LINE.size();
-  while (!file.at_end() && !s.REC_ID.is_blank()) {
+  bool blank_id = s.REC_ID.is_blank();  // REC_ID changes only when a matching record is read
+  while (!blank_id && !file.at_end()) {
     s.FLOW = -1.0f;
     std::string_view raw;
     int got = file.next(raw);
     if (got == 0) break;  // cannot happen after at_end(); nothing left to read anyway
     if (got == 1) {
-      char head[7];
-      record_head(raw, replaced, head);
-      if (std::memcmp(head, id, 7) != 0) {
+      const std::uint64_t head = raw.size() >= 8 ? replacement.word(raw.data()) : record_head(raw, replacement);
+      if (((head ^ id) & kFirstSeven) != 0) {
         // Not this lake's record: only its first 7 characters are kept, all that a later
         // failed read of this file would compare.
-        std::memcpy(chr, head, 7);
+        std::memcpy(chr, &head, 7);
         chr_used = std::max<std::size_t>(chr_used, 7);
         continue;
       }
       // CHR = (512A1) of the record, with the replacement.
       const std::size_t len = std::min(raw.size(), s.CHR.size());
-      copy_replacing(chr, raw.data(), len, replaced);
+      copy_replacing(chr, raw.data(), len, replacement, replaced);
       if (chr_used > len) std::memset(chr + len, ' ', chr_used - len);
       chr_used = len;
     } else {
@@ -107,7 +121,7 @@ void read_station_records(Run& run, std::int32_t i, rec::FileRecords& file, char
       write_read_problem(run, i, got);
       std::replace(s.CHR.begin(), s.CHR.end(), replaced, ',');
       chr_used = s.CHR.size();
-      if (std::memcmp(chr, id, 7) != 0) continue;
+      if (std::memcmp(chr, run.lakes.IDSTA(i).c.data(), 7) != 0) continue;
       raw = {};
     }
     // LINE = CHR.
@@ -115,6 +129,7 @@ void read_station_records(Run& run, std::int32_t i, rec::FileRecords& file, char
     if (line_used > chr_used) std::memset(line + chr_used, ' ', line_used - chr_used);
     line_used = chr_used;
     on_match(run, i, file, raw);
+    blank_id = s.REC_ID.is_blank();
   }
 }
 

@@ -28,7 +28,7 @@ bool element_count(std::int64_t years, std::int64_t lakes, std::size_t& count) {
 
 }  // namespace
 
-void FreeStorage::operator()(float* p) const { host::release_pages(p, bytes); }
+void FreeStorage::operator()(std::uint32_t* p) const { host::release_pages(p, bytes); }
 
 void create_value_array(Run& run) {
   const std::int64_t years = std::max<std::int64_t>(run.year_count, 0);
@@ -38,12 +38,12 @@ void create_value_array(Run& run) {
   ValueArray& a = run.OUTARRAY;
   a.data.reset();
   if (count > 0) {
-    // Pages straight from the host: hundreds of MB cost nothing until the sweep below, which
-    // sets every element, touches them.
-    const std::size_t bytes = count * sizeof(float);
-    a.data = std::unique_ptr<float[], FreeStorage>(static_cast<float*>(host::zeroed_pages(bytes)), FreeStorage{bytes});
+    // Zero-filled pages from the host read -1 in every element (see ValueArray): no sweep, so
+    // only the pages that records write are ever touched.
+    const std::size_t bytes = count * sizeof(std::uint32_t);
+    a.data = std::unique_ptr<std::uint32_t[], FreeStorage>(static_cast<std::uint32_t*>(host::zeroed_pages(bytes)),
+                                                           FreeStorage{bytes});
     if (a.data == nullptr) stop_run(run, kStopValueArray);
-    std::fill_n(a.data.get(), count, -1.0f);
   }
   // With no lakes nothing is ever indexed, however many years the range holds.
   a.years = static_cast<std::int32_t>(std::min<std::int64_t>(years, std::numeric_limits<std::int32_t>::max()));

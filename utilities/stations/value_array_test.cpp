@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+
 #include "run/run.h"
 #include "run/stop.h"
 #include "support/e2e.h"
@@ -17,14 +20,35 @@ TEST(ValueArray, EveryElementStartsMissingAndYearVariesFastest) {
   ::Run run;
   set_extents(run, 3, 2);
   create_value_array(run);
-  ASSERT_EQ(run.OUTARRAY.years, 3);
-  ASSERT_EQ(run.OUTARRAY.lakes, 2);
-  const float* first = &run.OUTARRAY(1, 1, 1);
-  for (std::size_t e = 0; e < 3u * kSlots * 2u; ++e) ASSERT_EQ(first[e], -1.0f) << e;
-  EXPECT_EQ(&run.OUTARRAY(2, 1, 1) - first, 1);
-  EXPECT_EQ(&run.OUTARRAY(1, 2, 1) - first, 3);
-  EXPECT_EQ(&run.OUTARRAY(1, 1, 2) - first, 3 * kSlots);
-  EXPECT_EQ(&run.OUTARRAY(3, kSlots, 2) - first, 3 * kSlots * 2 - 1);
+  ValueArray& a = run.OUTARRAY;
+  ASSERT_EQ(a.years, 3);
+  ASSERT_EQ(a.lakes, 2);
+  for (std::int32_t i = 1; i <= 2; ++i)
+    for (std::int32_t slot = 1; slot <= kSlots; ++slot)
+      for (std::int32_t k = 1; k <= 3; ++k) ASSERT_EQ(a(k, slot, i), -1.0f) << k << " " << slot << " " << i;
+  EXPECT_EQ(a.index(1, 1, 1), 0u);
+  EXPECT_EQ(a.index(2, 1, 1), 1u);
+  EXPECT_EQ(a.index(1, 2, 1), 3u);
+  EXPECT_EQ(a.index(1, 1, 2), 3u * kSlots);
+  EXPECT_EQ(a.index(3, kSlots, 2), 3u * kSlots * 2 - 1);
+}
+
+// Whatever a record stores reads back as stored, -1 and other negatives, zeros of either sign,
+// the extremes and values whose bits are close to those of -1 included; neighbours keep -1.
+TEST(ValueArray, StoredValuesReadBackExactly) {
+  ::Run run;
+  set_extents(run, 2, 1);
+  create_value_array(run);
+  ValueArray& a = run.OUTARRAY;
+  const float values[] = {0.0f, -0.0f, 12.345f, -1.0f, -2.5f, 1e-45f, 3.4028235e38f, -3.4028235e38f,
+                          std::nextafter(-1.0f, 0.0f), std::nextafter(-1.0f, -2.0f), 1.0f};
+  for (float v : values) {
+    a.set(2, 60, 1, v);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(a(2, 60, 1)), std::bit_cast<std::uint32_t>(v)) << v;
+    EXPECT_EQ(a(1, 60, 1), -1.0f);
+    EXPECT_EQ(a(2, 59, 1), -1.0f);
+    EXPECT_EQ(a(2, 61, 1), -1.0f);
+  }
 }
 
 TEST(ValueArray, ReversedYearsOrNoLakesGiveNoElements) {

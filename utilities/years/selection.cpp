@@ -45,5 +45,5 @@ void select_year_values(Run& run, std::int32_t k, std::int32_t day_count, std::v
   }
   at = 0;
   for (std::int32_t i = 1; i <= count; ++i)
-    for (std::int32_t d = 1; d <= day_count; ++d) run.OUTARRAY(k, d, i) = scratch[at++];
+    for (std::int32_t d = 1; d <= day_count; ++d) run.OUTARRAY.set(k, d, i, scratch[at++]);
 }

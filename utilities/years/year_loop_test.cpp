@@ -84,7 +84,7 @@ class YearLoop : public ::testing::Test {
     create_value_array(run);
     for (std::int32_t i = 1; i <= n; ++i)
       for (std::int32_t k = 1; k <= years; ++k)
-        for (std::int32_t s = 1; s <= kSlots; ++s) run.OUTARRAY(k, s, i) = value_of(i, k, s);
+        for (std::int32_t s = 1; s <= kSlots; ++s) run.OUTARRAY.set(k, s, i, value_of(i, k, s));
     run.DATA_FOUND = true;
   }
 

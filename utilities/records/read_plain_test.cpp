@@ -1,0 +1,113 @@
+// The short path of list-directed reading (records of the common shape) gives what the general
+// reading gives, over a large sample of generated records in every mix of targets the program
+// reads: status, every target's bytes, and the error of a record that cannot be read.
+#include <cstring>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "records/input.h"
+
+namespace {
+
+// The targets of one read, with storage that starts from a known pattern.
+struct Targets {
+  enum Kind { Text7, Text20, Text1, Int32, Int16, Real };
+  std::vector<Kind> kinds;
+  std::vector<std::string> texts;
+  std::vector<std::int32_t> ints;
+  std::vector<std::int16_t> shorts;
+  std::vector<float> reals;
+  std::vector<rec::Target> targets;
+
+  explicit Targets(std::vector<Kind> k) : kinds(std::move(k)) {
+    texts.resize(kinds.size());
+    ints.assign(kinds.size(), -7);
+    shorts.assign(kinds.size(), -7);
+    reals.assign(kinds.size(), -1.0f);
+    for (std::size_t j = 0; j < kinds.size(); ++j) {
+      switch (kinds[j]) {
+        case Text7: texts[j].assign(7, '\0'); targets.emplace_back(texts[j].data(), 7); break;
+        case Text20: texts[j].assign(20, '#'); targets.emplace_back(texts[j].data(), 20); break;
+        case Text1: texts[j].assign(1, '#'); targets.emplace_back(texts[j].data(), 1); break;
+        case Int32: targets.emplace_back(ints[j]); break;
+        case Int16: targets.emplace_back(shorts[j]); break;
+        case Real: targets.emplace_back(reals[j]); break;
+      }
+    }
+  }
+  bool operator==(const Targets& o) const {
+    if (texts != o.texts || ints != o.ints || shorts != o.shorts) return false;
+    return std::memcmp(reals.data(), o.reals.data(), reals.size() * sizeof(float)) == 0;
+  }
+};
+
+// A value of every form a record may hold, plain forms most often.
+std::string value(std::mt19937& gen) {
+  static const char* const odd[] = {"",       " ",     "'05AB001'", "\"x y\"", "'a''b'", "/",      "-",
+                                    "+",      ".",     "1e3",       "2.5D-2",  "-0.0",   "9999999999",
+                                    "32768",  "-32769", "0000000012", "12.5.1", "ab/c",  "1,5",
+                                    "\t7",    "5'",    "'q'r",      "1.5 2",   "  3",    ",",
+                                    "16777217", "0.00000000001", "-97.5", "+4"};
+  std::uniform_int_distribution<int> pick(0, 99);
+  int p = pick(gen);
+  if (p < 30) return std::to_string(std::uniform_int_distribution<int>(0, 40000)(gen));
+  if (p < 55) {
+    std::string s = std::to_string(std::uniform_int_distribution<int>(0, 99999)(gen));
+    std::size_t at = std::uniform_int_distribution<std::size_t>(0, s.size())(gen);
+    s.insert(at, ".");
+    return s;
+  }
+  if (p < 75) {
+    static const char* const ids[] = {"05AB001", "05AB0012345", "AB12", "B", "1998", "07", "x-y"};
+    return ids[std::uniform_int_distribution<int>(0, 6)(gen)];
+  }
+  return odd[std::uniform_int_distribution<std::size_t>(0, std::size(odd) - 1)(gen)];
+}
+
+std::string record(std::mt19937& gen) {
+  std::uniform_int_distribution<int> count(1, 14), sep(0, 19);
+  std::string r;
+  for (int n = count(gen); n > 0; --n) {
+    r += value(gen);
+    int s = sep(gen);
+    r += s < 16 ? "," : s == 16 ? " " : s == 17 ? " , " : s == 18 ? "/" : ",,";
+  }
+  if (sep(gen) < 10) r.pop_back();
+  if (sep(gen) < 10) r.append(512 - std::min<std::size_t>(r.size(), 512), ' ');  // as LINE holds it
+  return r;
+}
+
+TEST(ReadPlainRecord, ReadsAsTheGeneralReadingReads) {
+  using K = Targets::Kind;
+  const std::vector<std::vector<K>> mixes = {
+      {K::Text7, K::Text20, K::Int16, K::Int16, K::Int16, K::Real},              // daily record
+      {K::Text7, K::Int16, K::Int16, K::Int16, K::Real},                         // flow record
+      {K::Real, K::Real, K::Int32, K::Text7, K::Real, K::Real, K::Real, K::Real, K::Real, K::Real, K::Real,
+       K::Real},                                                                 // rules row
+      {K::Text1}, {K::Int32},                                                    // answers, list line
+  };
+  std::mt19937 gen(17);
+  int plain = 0;
+  for (int k = 0; k < 300000; ++k) {
+    const std::string r = record(gen);
+    for (const auto& mix : mixes) {
+      Targets fast(mix), general(mix);
+      rec::ReadError fast_err{"", "", 0}, general_err{"", "", 0};
+      const int fast_status = rec::read_list(r, fast.targets, &fast_err);
+      const int general_status = rec::read_list_general(r, general.targets, &general_err);
+      ASSERT_EQ(fast_status, general_status) << "\"" << r << "\"";
+      ASSERT_TRUE(fast == general) << "\"" << r << "\"";
+      if (fast_status != 0) {
+        ASSERT_EQ(fast_err.value, general_err.value) << r;
+        ASSERT_STREQ(fast_err.expected, general_err.expected) << r;
+        ASSERT_EQ(fast_err.record, general_err.record) << r;
+      }
+      if (fast_status == 0 && r.find_first_of(" '\"/") > r.find(',') && r.find(",,") == std::string::npos) ++plain;
+    }
+  }
+  EXPECT_GT(plain, 100000);  // the sample holds many records of the common shape
+}
+
+}  // namespace
