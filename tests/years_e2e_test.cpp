@@ -40,8 +40,15 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
   return ::testing::AssertionSuccess();
 }
 
-void expect_same_file(const fs::path& got_path, const fs::path& want_path, const std::string& rel) {
+// A file the run wrote is compared with the host's line ends; one it had to leave alone (an
+// earlier run's file, expected as the set-up holds it) byte for byte.
+void expect_same_file(const fs::path& got_path, const fs::path& want_path, const std::string& rel,
+                      bool left_alone) {
   const std::string got = e2e::read_file(got_path), want = e2e::read_file(want_path);
+  if (left_alone) {
+    EXPECT_EQ(got, want) << rel;
+    return;
+  }
   const bool ensim = rel.ends_with(".tb0") || rel.ends_with(".pt2");
   if (!ensim) {
     EXPECT_EQ(got, e2e::host_text(want)) << rel;
@@ -88,7 +95,7 @@ TEST_P(YearsEndToEnd, EveryFileAsExpected) {
 
   // Standard error: empty, or lines that start as stderr.txt says (the system's reason follows).
   std::vector<std::string> want_err;
-  if (fs::exists(fixture / "stderr.txt")) want_err = split_lines(e2e::read_file(fixture / "stderr.txt"));
+  if (fs::exists(fixture / "stderr.txt")) want_err = split_lines(e2e::read_file(fixture / "stderr.txt"), "\n");
   const std::vector<std::string> err = split_lines(r.err);
   ASSERT_EQ(err.size(), want_err.size()) << r.err;
   for (std::size_t k = 0; k < err.size(); ++k) EXPECT_TRUE(err[k].starts_with(want_err[k])) << err[k];
@@ -114,8 +121,13 @@ TEST_P(YearsEndToEnd, EveryFileAsExpected) {
   const std::set<std::string> produced = files_under(fixture / "expected");
   want.insert(produced.begin(), produced.end());
   EXPECT_EQ(files_under(dir.path), want);
-  for (const std::string& rel : produced)
-    if (fs::exists(dir.path / rel)) expect_same_file(dir.path / rel, fixture / "expected" / rel, rel);
+  for (const std::string& rel : produced) {
+    if (!fs::exists(dir.path / rel)) continue;
+    const fs::path earlier = fixture / "setup" / rel;
+    const bool left_alone =
+        fs::exists(earlier) && e2e::read_file(earlier) == e2e::read_file(fixture / "expected" / rel);
+    expect_same_file(dir.path / rel, fixture / "expected" / rel, rel, left_alone);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, YearsEndToEnd,
