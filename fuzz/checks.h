@@ -4,6 +4,7 @@
 // given a value that does not depend on what it held), and files made of the fuzz input.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -226,6 +227,16 @@ inline void read_line_twice(std::string_view line, const std::vector<Slot>& mix)
   for (std::size_t k = 0; k < ta.size(); ++k)
     check(tc.bytes(k) == ta.bytes(k), "the short path and the general reading fill target " + std::to_string(k) +
                                           " differently");
+}
+
+// A station record read as the passes read it: from the 512-character line buffer (its first
+// 512 characters, blanks after them), and from the bare record.
+inline void read_record_as_line_and_bare(const std::uint8_t* data, std::size_t size, const std::vector<Slot>& mix) {
+  const std::string_view in(reinterpret_cast<const char*>(data), size);
+  std::string line(512, ' ');
+  line.replace(0, std::min<std::size_t>(size, 512), in.substr(0, 512));
+  read_line_twice(line, mix);
+  read_line_twice(in, mix);
 }
 
 }  // namespace fuzz

@@ -7,10 +7,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using fuzz::Kind;
   static const std::vector<fuzz::Slot> kMix = {
       {Kind::Text, 7}, {Kind::Int16}, {Kind::Int16}, {Kind::Int16}, {Kind::Real}};
-  const std::string_view in(reinterpret_cast<const char*>(data), size);
-  std::string line(512, ' ');
-  line.replace(0, std::min<std::size_t>(size, 512), in.substr(0, 512));
-  fuzz::read_line_twice(line, kMix);
-  fuzz::read_line_twice(in, kMix);
+  fuzz::read_record_as_line_and_bare(data, size, kMix);
   return 0;
 }

@@ -56,11 +56,10 @@ void tally_year(Run& run, const YearNow& y, GapReport& report) {
 }
 
 MonthDay month_day(std::int32_t year, std::int32_t day_of_year) {
-  static constexpr std::int32_t kMonthEnds[12] = {31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
   const bool leap = year % 4 == 0;
   std::int32_t before = 0;  // days of the year before the month
   for (std::int32_t m = 1; m < 12; ++m) {
-    const std::int32_t end = kMonthEnds[m - 1] + (leap && m >= 2 ? 1 : 0);
+    const std::int32_t end = kMonthEnd[static_cast<std::size_t>(m - 1)] + (leap && m >= 2 ? 1 : 0);
     if (day_of_year <= end) return {m, day_of_year - before};
     before = end;
   }

@@ -1,15 +1,6 @@
 #include "years/year_now.h"
 
-#include <array>
-
 #include "records/format.h"
-
-namespace {
-
-// Day of a common year on which each month ends.
-constexpr std::array<std::int32_t, 12> kMonthEnd = {31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-
-}  // namespace
 
 YearNow year_now(std::int32_t year, std::int32_t start_year) {
   static const rec::Layout kStartDate("(I4, A6)");
