@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "run/run.h"
+#include "state/run.h"
+#include "state/value_array.h"
 #include "stations/daily_files.h"
 #include "stations/flow_files.h"
-#include "stations/value_array.h"
 
 namespace {
 

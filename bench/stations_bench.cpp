@@ -10,10 +10,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "run/run.h"
+#include "state/run.h"
+#include "state/value_array.h"
 #include "stations/daily_files.h"
 #include "stations/flow_files.h"
-#include "stations/value_array.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "run/dialogue.h"
-#include "run/run.h"
-#include "stations/value_array.h"
+#include "ensim/header_block.h"
+#include "state/run.h"
+#include "state/value_array.h"
 #include "years/year_loop.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "run/host.h"
+#include "host/host.h"
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN

@@ -1,12 +1,12 @@
 #include "ensim/elevation_file.h"
 
 #include "ensim/header_block.h"
-#include "ensim/year_file.h"
+#include "ensim/year_unit.h"
 #include "records/format.h"
-#include "run/run.h"
-#include "run/units.h"
-#include "years/year_now.h"
-#include "years/yearly_name.h"
+#include "state/run.h"
+#include "state/units.h"
+#include "state/year_now.h"
+#include "state/yearly_name.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <ctime>
 
+#include "host/host.h"
 #include "records/format.h"
-#include "run/host.h"
-#include "run/run.h"
+#include "state/run.h"
 
 namespace {
 
@@ -68,4 +68,13 @@ void write_header_block(std::string& out, const Run& run, EnsimKind kind, const 
   rec::write_formatted(out, kKeyValue, {":Projection         ", run.COORDSYS_TEMP});
   rec::write_formatted(out, kKeyValue, {":Ellipsoid          ", run.ellipsoid});
   rec::write_formatted(out, kFixed, {kSpacer});
+}
+
+void set_header_settings(Run& run) {
+  run.COORDSYS_TEMP = "LATLONG";
+  run.ellipsoid = "WGS84";
+  run.source = "WSC flow_data";
+  run.written_by = "Tarnex.exe";
+  run.name = "ReservoirReleases";
+  run.start_time = "00:00:00.00";  // the field keeps its first ten characters: 00:00:00.0
 }

@@ -8,6 +8,10 @@
 
 struct Run;
 
+// The header texts of both files: coordinate system, ellipsoid, source, writer, name and
+// start time.
+void set_header_settings(Run& run);
+
 enum class EnsimKind { release_series, point_set };
 
 // The local date as ccyymmdd and time as hhmmss.sss.

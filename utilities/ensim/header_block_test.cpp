@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/dialogue.h"
-#include "run/run.h"
+#include "state/run.h"
 #include "support/e2e.h"
 
 namespace {

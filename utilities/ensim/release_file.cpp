@@ -3,12 +3,12 @@
 #include <cstddef>
 
 #include "ensim/header_block.h"
-#include "ensim/year_file.h"
+#include "ensim/year_unit.h"
 #include "records/format.h"
 #include "records/line_end.h"
-#include "run/run.h"
-#include "run/units.h"
-#include "years/year_now.h"
+#include "state/run.h"
+#include "state/units.h"
+#include "state/year_now.h"
 
 namespace {
 

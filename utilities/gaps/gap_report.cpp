@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
-#include "ensim/year_file.h"
 #include "gaps/gap_files.h"
 #include "gaps/gap_tally.h"
+#include "records/year_file.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstddef>
 
-#include "run/run.h"
-#include "years/year_now.h"
+#include "state/run.h"
+#include "state/year_now.h"
 
 GapReport start_gap_report(const Run& run) {
   GapReport r;

@@ -14,6 +14,14 @@
 
 namespace host {
 
+// A name as the program stores it, padded with blanks to the length of its text: the name is
+// what comes before the trailing blanks.
+inline std::string_view without_trailing_blanks(std::string_view name) {
+  std::size_t n = name.size();
+  while (n > 0 && name[n - 1] == ' ') --n;
+  return name.substr(0, n);
+}
+
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
 

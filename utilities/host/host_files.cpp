@@ -1,9 +1,8 @@
-#include "run/host_files.h"
+#include "host/host_files.h"
 
 #include <cerrno>
 
-#include "records/text.h"
-#include "run/host.h"
+#include "host/host.h"
 
 std::string host_path(std::string_view name) { return host::native_name(name); }
 
@@ -23,7 +22,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string find_input(std::string_view name) {
-  std::string bare(rec::trim_right(name));
+  std::string bare(host::without_trailing_blanks(name));
   if (bare.empty() || host::has_separator(bare) || bare == "." || bare == "..") return {};
   if (host::exists(bare)) return bare;
   std::string best;

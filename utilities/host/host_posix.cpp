@@ -1,5 +1,5 @@
 // The host layer on Linux and other POSIX hosts.
-#include "run/host.h"
+#include "host/host.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "records/text.h"
 
 namespace host {
 
@@ -31,7 +30,7 @@ int open_retrying(const char* path, int flags, int& fd) {
 void prepare_console() { std::signal(SIGPIPE, SIG_IGN); }
 
 std::string native_name(std::string_view name) {
-  std::string path(rec::trim_right(name));
+  std::string path(without_trailing_blanks(name));
   for (char& c : path)
     if (c == '\\') c = '/';
   return path;

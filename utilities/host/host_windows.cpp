@@ -1,7 +1,7 @@
 // The host layer on Windows. Files are opened with CreateFile and handed to the program as C
 // runtime descriptors in binary mode; reads and writes go to the handle itself, so no byte is
 // translated on the way. Windows errors become the C error numbers a POSIX host would give.
-#include "run/host.h"
+#include "host/host.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "records/text.h"
 
 namespace host {
 
@@ -99,7 +98,7 @@ void prepare_console() {
   _setmode(kStandardOutput, _O_BINARY);
 }
 
-std::string native_name(std::string_view name) { return std::string(rec::trim_right(name)); }
+std::string native_name(std::string_view name) { return std::string(without_trailing_blanks(name)); }
 
 bool has_separator(std::string_view name) { return name.find_first_of("/\\:") != std::string_view::npos; }
 

@@ -3,11 +3,11 @@
 #include <new>
 #include <string>
 
+#include "host/host_files.h"
 #include "records/input.h"
-#include "run/host_files.h"
-#include "run/run.h"
-#include "run/stop.h"
-#include "run/units.h"
+#include "state/run.h"
+#include "state/stop.h"
+#include "state/units.h"
 
 namespace {
 

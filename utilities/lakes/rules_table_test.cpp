@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "run/host.h"
-#include "run/run.h"
-#include "run/stop.h"
+#include "host/host.h"
+#include "state/run.h"
+#include "state/stop.h"
 #include "support/e2e.h"
 
 namespace {

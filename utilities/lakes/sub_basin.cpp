@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "host/host_files.h"
 #include "records/input.h"
-#include "run/host_files.h"
-#include "run/run.h"
-#include "run/stop.h"
+#include "state/run.h"
+#include "state/stop.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "run/dialogue.h"
+#include "program/dialogue.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "host/host.h"
+#include "host/host_files.h"
 #include "records/input.h"
-#include "run/host.h"
-#include "run/host_files.h"
-#include "run/run.h"
-#include "run/stop.h"
+#include "state/run.h"
+#include "state/stop.h"
 
 void open_log(Run& run) {
   // The old log stays until this run writes its first line to it.
@@ -115,13 +115,4 @@ void check_rules_file(Run& run) {
   run.console.list({"WSC_data must be the working directory"});
   run.console.list({});
   stop_run(run, kStopRulesMissing);
-}
-
-void set_header_settings(Run& run) {
-  run.COORDSYS_TEMP = "LATLONG";
-  run.ellipsoid = "WGS84";
-  run.source = "WSC flow_data";
-  run.written_by = "Tarnex.exe";
-  run.name = "ReservoirReleases";
-  run.start_time = "00:00:00.00";  // the field keeps its first ten characters: 00:00:00.0
 }

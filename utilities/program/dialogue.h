@@ -1,5 +1,5 @@
-// The start of a run: the log, the banner, the usage text and the four questions, the
-// existence check of the chosen rules file and the header settings.
+// The start of a run: the log, the banner, the usage text and the four questions, and the
+// existence check of the chosen rules file.
 #pragma once
 
 struct Run;
@@ -9,4 +9,3 @@ void write_banner(Run& run);
 void ask_questions(Run& run);
 // Stops the run when the rules file chosen by CHOICE is not there.
 void check_rules_file(Run& run);
-void set_header_settings(Run& run);

@@ -1,9 +1,10 @@
-#include "run/dialogue.h"
+#include "program/dialogue.h"
 
 #include <gtest/gtest.h>
 
-#include "run/host.h"
-#include "run/run.h"
+#include "ensim/header_block.h"
+#include "host/host.h"
+#include "state/run.h"
 #include "support/e2e.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "host/host.h"
+#include "program/driver.h"
 #include "records/out_file.h"
-#include "run/driver.h"
-#include "run/host.h"
-#include "run/run.h"
-#include "run/stop.h"
+#include "state/run.h"
+#include "state/stop.h"
 
 namespace {
 

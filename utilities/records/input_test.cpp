@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "run/host.h"
+#include "host/host.h"
 #include "support/e2e.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "run/host.h"
+#include "host/host.h"
 
 namespace rec {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/host.h"
+#include "host/host.h"
 #include "support/e2e.h"
 #include "support/platform.h"
 

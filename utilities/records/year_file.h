@@ -4,14 +4,11 @@
 // an earlier run's complete file survives a failed rewrite.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "records/out_file.h"
 #include "records/text.h"
-
-struct Run;
 
 class YearFile {
  public:
@@ -41,11 +38,3 @@ class YearFile {
   std::string temp_;   // host path of the temporary file, empty when none is open
   rec::OutFile out_;
 };
-
-// Opens file for the name held in FLN entry unit and reports it on the console. When it cannot
-// be opened, the console gets the name, the status and (for the release file) the question
-// about its directory, and the run stops.
-void open_year_file(Run& run, YearFile& file, std::int32_t unit, bool ask_for_directory);
-
-// Puts the finished file in place and reports it closed in the log, then on the console.
-void close_year_file(Run& run, YearFile& file, std::int32_t unit);

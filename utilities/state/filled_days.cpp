@@ -1,8 +1,8 @@
-#include "gaps/filled_days.h"
+#include "state/filled_days.h"
 
 #include <cstddef>
 
-#include "run/run.h"
+#include "state/run.h"
 
 void start_filled_days(Run& run) {
   FilledDays& f = run.filled_by_flow;

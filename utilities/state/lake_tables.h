@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "records/text.h"
-#include "run/table.h"
+#include "state/table.h"
 
 struct LakeTables {
   Table<float> XSTA;  // x of the lake (a longitude with LATLONG)

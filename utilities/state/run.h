@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
-#include "gaps/filled_days.h"
-#include "lakes/lake_tables.h"
 #include "records/out_file.h"
 #include "records/source.h"
 #include "records/text.h"
-#include "run/table.h"
-#include "stations/station_record.h"
-#include "stations/value_array.h"
+#include "state/filled_days.h"
+#include "state/lake_tables.h"
+#include "state/station_record.h"
+#include "state/table.h"
+#include "state/value_array.h"
 
 struct Run {
   // Settings from the dialogue; fixed once it ends.

@@ -1,8 +1,8 @@
-#include "run/stop.h"
+#include "state/stop.h"
 
 #include "records/line_end.h"
 #include "records/out_file.h"
-#include "run/run.h"
+#include "state/run.h"
 
 void stop_run(Run& run, std::string_view text) {
   // The stop text stands alone on its line, without the blank of a list-directed line.

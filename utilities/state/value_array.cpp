@@ -1,12 +1,12 @@
-#include "stations/value_array.h"
+#include "state/value_array.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
 
-#include "run/host.h"
-#include "run/run.h"
-#include "run/stop.h"
+#include "host/host.h"
+#include "state/run.h"
+#include "state/stop.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "stations/value_array.h"
+#include "state/value_array.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 
-#include "run/run.h"
-#include "run/stop.h"
+#include "state/run.h"
+#include "state/stop.h"
 #include "support/e2e.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "years/year_now.h"
+#include "state/year_now.h"
 
 #include "records/format.h"
 

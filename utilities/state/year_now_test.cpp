@@ -1,9 +1,9 @@
-#include "years/year_now.h"
+#include "state/year_now.h"
 
 #include <gtest/gtest.h>
 
-#include "run/run.h"
-#include "years/yearly_name.h"
+#include "state/run.h"
+#include "state/yearly_name.h"
 
 namespace {
 

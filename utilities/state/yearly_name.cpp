@@ -1,9 +1,9 @@
-#include "years/yearly_name.h"
+#include "state/yearly_name.h"
 
 #include "records/format.h"
 #include "records/input.h"
-#include "run/run.h"
-#include "run/units.h"
+#include "state/run.h"
+#include "state/units.h"
 
 void compose_yearly_name(Run& run, std::int32_t entry, std::int32_t year, std::string_view prefix_choice1,
                          std::string_view prefix_other, std::string_view suffix) {

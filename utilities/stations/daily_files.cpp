@@ -3,10 +3,10 @@
 #include <string>
 
 #include "records/input.h"
-#include "run/run.h"
-#include "run/stop.h"
+#include "state/run.h"
+#include "state/stop.h"
+#include "state/value_array.h"
 #include "stations/station_files.h"
-#include "stations/value_array.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "stations/flow_files.h"
 
 #include "records/input.h"
-#include "run/run.h"
+#include "state/run.h"
 #include "stations/station_files.h"
 
 namespace {

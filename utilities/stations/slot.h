@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "stations/station_record.h"
-#include "stations/value_array.h"
+#include "state/station_record.h"
+#include "state/value_array.h"
 
 // The slot of a date: the day of the year, counting every year divisible by 4 as a leap year
 // (centuries included) and never comparing the day with the length of its month, so 29

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "host/host_files.h"
 #include "records/input.h"
-#include "run/host_files.h"
-#include "run/run.h"
-#include "run/stop.h"
-#include "run/units.h"
+#include "state/run.h"
+#include "state/stop.h"
+#include "state/units.h"
 #include "stations/slot.h"
 
 bool open_station_file(Run& run, std::int32_t i, rec::FileRecords& file) {

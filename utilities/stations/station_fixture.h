@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/run.h"
+#include "state/run.h"
 #include "support/e2e.h"
 
 struct StationRun : testing::Test {

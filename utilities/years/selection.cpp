@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "run/run.h"
+#include "state/run.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "ensim/release_file.h"
 #include "gaps/gap_files.h"
 #include "gaps/gap_tally.h"
-#include "run/run.h"
-#include "run/stop.h"
+#include "state/run.h"
+#include "state/stop.h"
+#include "state/year_now.h"
+#include "state/yearly_name.h"
 #include "years/selection.h"
-#include "years/year_now.h"
-#include "years/yearly_name.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "ensim/year_file.h"
-#include "run/dialogue.h"
-#include "run/run.h"
-#include "run/stop.h"
-#include "stations/value_array.h"
+#include "ensim/header_block.h"
+#include "records/year_file.h"
+#include "state/run.h"
+#include "state/stop.h"
+#include "state/value_array.h"
 #include "support/e2e.h"
 #include "support/platform.h"
 
