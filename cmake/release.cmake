@@ -73,8 +73,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "yearly EnSim lake release and initial elevation files from daily flows
-Tarnex prepares the lake and reservoir inputs of a hydrological model
+    "Tarnex prepares the lake and reservoir inputs of a hydrological model
 set-up. Run in the set-up's station-data directory, it reads the
 lake-rules table, an optional sub-basin lake list and each lake's daily
 flow exports, asks four questions, and writes for every year of a range
