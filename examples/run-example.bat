@@ -2,12 +2,16 @@
 rem Runs tarnex.exe on the example set-up beside this file, with the answers of answers.txt
 rem (n, 2004, 2005, 1), wherever the folder was unpacked and whatever the current directory.
 rem Started from Explorer, it waits for a key before its window closes.
+rem setlocal keeps the caller's current directory: it is given back when the script ends.
 setlocal
 set "example=%~dp0"
-pushd "%example%resrl\WSC_data" || exit /b 1
+if not exist "%example%resrl\WSC_data\" (
+  echo %example%resrl\WSC_data is missing: unpack the whole zip.
+  exit /b 1
+)
+cd /d "%example%resrl\WSC_data"
 "%example%..\tarnex.exe" < "%example%answers.txt"
 set status=%errorlevel%
-popd
 echo.
 echo Files written under %example%:
 dir /b /s "%example%resrl\*0101_rel.tb0" "%example%level\*0101_ill.pt2" "%example%resrl\WSC_data\Tarnex_*" 2>nul
