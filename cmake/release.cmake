@@ -39,6 +39,7 @@ else()
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT license)
   install(DIRECTORY examples/setup/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnex/example PATTERN .gitkeep EXCLUDE)
   install(FILES examples/answers.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnex/example)
+  configure_file(cmake/tarnex.1.in ${TARNEX_RELEASE_DIR}/tarnex.1 @ONLY)
 
   # Debian keeps the licence in a machine-readable copyright file and wants a compressed
   # changelog (changelog.gz: the package is its own upstream, a native one); these go into the
@@ -62,6 +63,8 @@ else()
   find_program(TARNEX_GZIP gzip)
   if(TARNEX_GZIP)
     execute_process(COMMAND ${TARNEX_GZIP} -9nf ${TARNEX_RELEASE_DIR}/changelog)
+    execute_process(COMMAND ${TARNEX_GZIP} -9nkf ${TARNEX_RELEASE_DIR}/tarnex.1)
+    install(FILES ${TARNEX_RELEASE_DIR}/tarnex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${TARNEX_RELEASE_DIR}/copyright ${TARNEX_RELEASE_DIR}/changelog.gz
       DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
   endif()
