@@ -73,4 +73,22 @@ std::tm local_time(std::time_t t);
 void* zeroed_pages(std::size_t bytes);
 void release_pages(void* p, std::size_t bytes);
 
+// The console window. Started from Explorer, a console program gets a window of its own that
+// closes the moment the program ends, taking its last messages with it; started from cmd or
+// PowerShell, it shares the shell's window, which stays. What the host tells of it: how many
+// programs share the window (0 when there is none) and whether standard input and output are
+// that window rather than a file or a pipe. POSIX hosts have no such window: 0 and false.
+struct ConsoleFacts {
+  int programs_attached = 0;
+  bool input_is_console = false;
+  bool output_is_console = false;
+};
+ConsoleFacts console_facts();
+
+// Whether the window is the program's alone and closes with it: no other program shares it and
+// the program both reads and writes it directly.
+inline bool owns_console_window(const ConsoleFacts& f) {
+  return f.programs_attached == 1 && f.input_is_console && f.output_is_console;
+}
+
 }  // namespace host

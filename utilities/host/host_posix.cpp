@@ -140,4 +140,6 @@ void release_pages(void* p, std::size_t bytes) {
   if (p != nullptr) ::munmap(p, bytes);
 }
 
+ConsoleFacts console_facts() { return {}; }
+
 }  // namespace host

@@ -223,4 +223,23 @@ void release_pages(void* p, std::size_t) {
   if (p != nullptr) VirtualFree(p, 0, MEM_RELEASE);
 }
 
+namespace {
+
+// A console handle answers GetConsoleMode; the NUL device is a character device too, but not.
+bool is_console(HANDLE h) {
+  DWORD mode = 0;
+  return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_CHAR && GetConsoleMode(h, &mode);
+}
+
+}  // namespace
+
+ConsoleFacts console_facts() {
+  ConsoleFacts f;
+  DWORD ids[2];
+  f.programs_attached = static_cast<int>(GetConsoleProcessList(ids, 2));
+  f.input_is_console = is_console(GetStdHandle(STD_INPUT_HANDLE));
+  f.output_is_console = is_console(GetStdHandle(STD_OUTPUT_HANDLE));
+  return f;
+}
+
 }  // namespace host

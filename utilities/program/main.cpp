@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "host/host.h"
 #include "program/driver.h"
+#include "records/line_end.h"
 #include "records/out_file.h"
 #include "state/run.h"
 #include "state/stop.h"
@@ -55,16 +57,29 @@ int finish(Run& run, int status) {
   return status;
 }
 
-}  // namespace
+// Started from Explorer, the program's console window would close the moment it ends, and the
+// run's messages, errors included, with it: it waits for Enter (or the end of input) first.
+void hold_own_window_open() {
+  if (!host::owns_console_window(host::console_facts())) return;
+  std::fflush(stdout);
+  const std::string end(rec::kLineEnd);
+  const std::string prompt = end + "Press Enter to close this window." + end;
+  if (host::write(host::kStandardOutput, prompt.data(), prompt.size()) != 0) return;
+  char c = 0;
+  std::size_t got = 0;
+  while (host::read(host::kStandardInput, &c, 1, got) == 0 && got == 1 && c != '\n') {
+  }
+}
 
-int main(int argc, char** argv) {
+int run_program(int argc, char** argv) {
   if (argc > 1) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
       std::fputs(kHelp, stdout);
       return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-      std::puts("tarnex version 6 (May 25, 2016)");
+      std::puts("tarnex " TARNEX_VERSION);
+      std::puts("Its files and messages follow version 6 (May 25, 2016).");
       return 0;
     }
     std::fprintf(stderr, "tarnex: unexpected argument '%s'; usage: tarnex [--help | --version]\n", argv[1]);
@@ -92,4 +107,12 @@ int main(int argc, char** argv) {
     report("out of memory");
     return 2;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = run_program(argc, argv);
+  hold_own_window_open();
+  return status;
 }
