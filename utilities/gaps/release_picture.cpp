@@ -229,7 +229,7 @@ void put_row(std::string& out, const Run& run, std::int32_t column, ColumnValues
   // The bands, one vertical stroke per pixel column with a value, each from its pixel
   // column's lowest to its highest value; relative moves keep the path short.
   std::string marks;  // the runs of pixel columns that hold a day without a value
-  std::int64_t run_start = -1;
+  std::int64_t run_start = -1, marks_end = -1;
   bool band_open = false;
   std::int64_t last_column = 0, last_bottom = 0;
   for (std::int64_t p = 0; p <= s.columns; ++p) {
@@ -252,12 +252,20 @@ void put_row(std::string& out, const Run& run, std::int32_t column, ColumnValues
     }
     if (missing && run_start < 0) run_start = p;
     if (!missing && run_start >= 0) {
-      marks += 'M';
-      rec::put_int_plain(marks, kPlotLeft + run_start * s.width);
-      marks += ' ';
-      rec::put_int_plain(marks, y + kMarkY);
+      // The first run from its place, each later one from where the one before ended.
+      if (marks_end < 0) {
+        marks += 'M';
+        rec::put_int_plain(marks, kPlotLeft + run_start * s.width);
+        marks += ' ';
+        rec::put_int_plain(marks, y + kMarkY);
+      } else {
+        marks += 'm';
+        rec::put_int_plain(marks, (run_start - marks_end) * s.width);
+        marks += " 0";
+      }
       marks += 'h';
       rec::put_int_plain(marks, (p - run_start) * s.width);
+      marks_end = p;
       run_start = -1;
     }
     if (!any) continue;
