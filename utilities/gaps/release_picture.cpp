@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ struct Scale {
 // One release column over all the years, day by day.
 struct ColumnValues {
   std::vector<float> values;  // every day of the run in date order; below 0: no value
-  std::vector<float> sorted;  // scratch for the median
+  std::vector<float> sorted;  // scratch for the median: the first with_value hold the values
   std::int64_t with_value = 0;
   std::int64_t largest_day = -1;  // index into values; -1 when no day has a value
   float largest = 0.0f;
@@ -71,6 +72,23 @@ void put_count(std::string& out, std::int64_t n, const char* one, const char* ma
   out += n == 1 ? one : many;
 }
 
+// The sum of n values in four running sums, value k going to sum k % 4, added up in pairs at
+// the end: four chains of additions instead of one long one.
+double sum_of(const float* v, std::int64_t n) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  std::int64_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    s0 += static_cast<double>(v[k]);
+    s1 += static_cast<double>(v[k + 1]);
+    s2 += static_cast<double>(v[k + 2]);
+    s3 += static_cast<double>(v[k + 3]);
+  }
+  if (k < n) s0 += static_cast<double>(v[k++]);
+  if (k < n) s1 += static_cast<double>(v[k++]);
+  if (k < n) s2 += static_cast<double>(v[k]);
+  return (s0 + s1) + (s2 + s3);
+}
+
 // The columns' values in date order, read in the order of the value array (year index
 // fastest) so that the reading runs through memory once.
 void gather(const Run& run, std::int32_t column, const std::vector<std::int32_t>& day_counts,
@@ -81,30 +99,55 @@ void gather(const Run& run, std::int32_t column, const std::vector<std::int32_t>
       if (d <= day_counts[static_cast<std::size_t>(k - 1)])
         c.values[static_cast<std::size_t>(first_day[static_cast<std::size_t>(k - 1)] + d - 1)] =
             run.OUTARRAY(k, d, column);
-  c.with_value = 0;
-  c.largest_day = -1;
-  c.largest = 0.0f;
-  c.sum = 0.0;
-  c.sorted.clear();
+  std::int64_t with_value = 0, largest_day = -1;
+  float largest = 0.0f;
+  float* sorted = c.sorted.data();
   for (std::size_t day = 0; day < c.values.size(); ++day) {
     const float v = c.values[day];
     if (!(v >= 0.0f)) continue;
-    ++c.with_value;
-    c.sum += static_cast<double>(v);
-    c.sorted.push_back(v);
-    if (c.largest_day < 0 || v > c.largest) {
-      c.largest = v;
-      c.largest_day = static_cast<std::int64_t>(day);
+    sorted[with_value++] = v;
+    if (largest_day < 0 || v > largest) {
+      largest = v;
+      largest_day = static_cast<std::int64_t>(day);
     }
   }
+  c.with_value = with_value;
+  c.largest_day = largest_day;
+  c.largest = largest;
+  c.sum = sum_of(sorted, with_value);
 }
 
-float median(std::vector<float>& v) {
-  const std::size_t mid = v.size() / 2;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid), v.end());
+// The values of the days of a pixel column: lowest and highest of those with a value, and
+// whether a day has none.
+struct Range {
+  float lo = 0.0f;
+  float hi = -1.0f;  // below 0: no day has a value
+  bool missing = false;
+  bool any() const { return hi >= 0.0f; }
+};
+
+Range range_of(const float* v, std::int64_t n) {
+  float lo = std::numeric_limits<float>::infinity(), hi = -1.0f;
+  bool missing = false;
+  for (std::int64_t d = 0; d < n; ++d) {
+    const float x = v[d];
+    if (x >= 0.0f) {
+      lo = x < lo ? x : lo;
+      hi = x > hi ? x : hi;
+    } else {
+      missing = true;
+    }
+  }
+  return {lo, hi, missing};
+}
+
+// The median of the n values at v, which it reorders.
+float median(float* v, std::int64_t n) {
+  const std::int64_t mid = n / 2;
+  std::nth_element(v, v + mid, v + n);
   const float upper = v[mid];
-  if (v.size() % 2 == 1) return upper;
-  const float lower = *std::max_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid));
+  if (n % 2 == 1) return upper;
+  const float lower = *std::max_element(v, v + mid);
   return static_cast<float>((static_cast<double>(lower) + static_cast<double>(upper)) / 2.0);
 }
 
@@ -196,7 +239,7 @@ void put_tooltip(std::string& out, const Run& run, std::int32_t column, ColumnVa
   out += "; mean ";
   rec::put_fixed_plain(out, static_cast<float>(c.sum / static_cast<double>(c.with_value)), 3);
   out += " and median ";
-  rec::put_fixed_plain(out, median(c.sorted), 3);
+  rec::put_fixed_plain(out, median(c.sorted.data(), c.with_value), 3);
   out += " of the ";
   put_count(out, c.with_value, "day", "days");
   out += " with a value; ";
@@ -233,23 +276,13 @@ void put_row(std::string& out, const Run& run, std::int32_t column, ColumnValues
   bool band_open = false;
   std::int64_t last_column = 0, last_bottom = 0;
   for (std::int64_t p = 0; p <= s.columns; ++p) {
-    float lo = 0.0f, hi = 0.0f;
-    bool any = false, missing = false;
+    Range r;
     if (p < s.columns) {
-      const std::int64_t end = std::min(s.total_days, (p + 1) * s.days);
-      for (std::int64_t d = p * s.days; d < end; ++d) {
-        const float v = c.values[static_cast<std::size_t>(d)];
-        if (!(v >= 0.0f)) {
-          missing = true;
-        } else if (!any) {
-          lo = hi = v;
-          any = true;
-        } else {
-          lo = std::min(lo, v);
-          hi = std::max(hi, v);
-        }
-      }
+      const std::int64_t first = p * s.days, end = std::min(s.total_days, first + s.days);
+      r = range_of(c.values.data() + first, end - first);
     }
+    const bool missing = r.missing, any = r.any();
+    const float lo = r.lo, hi = r.hi;
     if (missing && run_start < 0) run_start = p;
     if (!missing && run_start >= 0) {
       // The first run from its place, each later one from where the one before ended.
@@ -338,7 +371,7 @@ void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& 
 
   ColumnValues c;
   c.values.resize(static_cast<std::size_t>(total));
-  c.sorted.reserve(static_cast<std::size_t>(total));
+  c.sorted.resize(static_cast<std::size_t>(total));
   for (std::int32_t i = 1; i <= columns; ++i) {
     gather(run, i, day_counts, first_day, c);
     put_row(out, run, i, c, first_day, s);
