@@ -1,5 +1,6 @@
-// The gap report's picture as a browser takes it: well-formed XML of a fixed size in pixels,
-// one cell per year and release-file column, each with a tooltip that agrees with the table.
+// The report's pictures as a browser takes them: well-formed XML of a fixed size in pixels; in
+// the gap picture one cell per year and release-file column, in the release picture one row per
+// column, each with a tooltip that agrees with the table.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,6 +78,45 @@ TEST(GapPicture, WellFormedWithOneCellAndTooltipPerRowOfTheTable) {
   // A column with every day has its own shade, which no cell with a missing day shares.
   EXPECT_EQ(full_fills.size(), 1u);
   for (const std::string& fill : gap_fills) EXPECT_EQ(full_fills.count(fill), 0u) << fill;
+}
+
+// Each release-file column is one row of the release picture, a group whose tooltip names
+// the lake and counts its days without a value over all the years, as the table does.
+TEST(ReleasePicture, OneRowAndTooltipPerColumnAgreeingWithTheTable) {
+  const fs::path fixture = e2e::source_dir() / "tests" / "fixtures" / "gaps";
+  e2e::TempDir dir;
+  fs::copy(fixture / "setup", dir.path, fs::copy_options::recursive);
+  const fs::path wsc = dir.path / "resrl" / "WSC_data";
+  const e2e::Result r = e2e::run_tarnex(wsc, "n\n2004\n2005\n1\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+
+  std::vector<std::string> table = e2e::split_lines(e2e::read_file(wsc / "Tarnex_gaps.csv"));
+  ASSERT_EQ(table.size(), 1u + 2 * 4);
+  std::unique_ptr<xml::Element> svg;
+  ASSERT_NO_THROW(svg = xml::parse(e2e::read_file(wsc / "Tarnex_releases.svg")));
+  EXPECT_EQ(svg->name, "svg");
+  EXPECT_TRUE(all_digits(svg->attrs["width"])) << svg->attrs["width"];
+  EXPECT_TRUE(all_digits(svg->attrs["height"])) << svg->attrs["height"];
+  std::vector<const xml::Element*> rows, titles;
+  svg->collect("g", rows);
+  svg->collect("title", titles);
+  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(titles.size(), 1u + 4);  // the picture's own, then one per row
+  for (std::size_t column = 0; column < 4; ++column) {
+    const std::vector<std::string> first = fields(table[1 + column]), second = fields(table[1 + 4 + column]);
+    ASSERT_EQ(first.size(), 11u);
+    ASSERT_EQ(second.size(), 11u);
+    const int missing = std::stoi(first[7]) + std::stoi(second[7]);
+    ASSERT_NE(rows[column]->child("title"), nullptr);
+    const std::string& tip = rows[column]->child("title")->text;
+    const std::string lake = first[3] + " (lake " + first[2] + "): ";
+    EXPECT_TRUE(tip.starts_with(lake)) << tip;
+    if (missing == 731)
+      EXPECT_EQ(tip, lake + "no value on any of the 731 days");
+    else
+      EXPECT_TRUE(tip.ends_with("; " + std::to_string(missing) + (missing == 1 ? " day" : " days") + " without one"))
+          << tip;
+  }
 }
 
 }  // namespace

@@ -93,12 +93,18 @@ TEST_P(YearsEndToEnd, EveryFileAsExpected) {
   const e2e::Result r = e2e::run_tarnex(dir.path / plan.cwd, plan.answers);
   EXPECT_EQ(r.exit_code, plan.exit_code) << r.err;
 
-  // Standard error: empty, or lines that start as stderr.txt says (the system's reason follows).
+  // Standard error: empty, or the lines of stderr.txt; one that ends in ": " is followed by the
+  // system's reason for a failure, which differs from host to host.
   std::vector<std::string> want_err;
   if (fs::exists(fixture / "stderr.txt")) want_err = split_lines(e2e::read_file(fixture / "stderr.txt"), "\n");
   const std::vector<std::string> err = split_lines(r.err);
   ASSERT_EQ(err.size(), want_err.size()) << r.err;
-  for (std::size_t k = 0; k < err.size(); ++k) EXPECT_TRUE(err[k].starts_with(want_err[k])) << err[k];
+  for (std::size_t k = 0; k < err.size(); ++k) {
+    if (want_err[k].ends_with(": "))
+      EXPECT_TRUE(err[k].starts_with(want_err[k])) << err[k];
+    else
+      EXPECT_EQ(err[k], want_err[k]);
+  }
 
   // Standard output from the existence check on; a normal end adds the opening banner again.
   std::vector<std::string> out = split_lines(r.out);
@@ -134,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, YearsEndToEnd,
                          ::testing::Values("typical", "gaps", "gap_table_taken", "natural_flow", "no_data",
                                            "sub_basin_5_2", "lake_3_twice", "choice_2", "end_before_start",
                                            "missing_release_dir", "missing_level_dir", "release_name_taken",
-                                           "too_wide", "year_below_1000"));
+                                           "too_wide", "year_below_1000", "warn_no_file", "warn_no_record",
+                                           "warn_negative_only", "warn_named_twice"));
 
 // A yearly file of an earlier run that another program holds open (a viewer, a spreadsheet)
 // is kept as it was, and the run ends with a report that names it: no file is half replaced

@@ -1,6 +1,7 @@
-// The gap report's two files beside the log: Tarnex_gaps.csv, a table with one row per year
-// and column of the release files, and Tarnex_gaps.svg, a picture with one row per column and
-// one cell per year, shaded by the share of the year's days that carry a value.
+// The report files beside the log: Tarnex_gaps.csv, a table with one row per year and column
+// of the release files; Tarnex_gaps.svg, a picture with one row per column and one cell per
+// year, shaded by the share of the year's days that carry a value; Tarnex_releases.svg, a
+// picture of every column's daily values over all the years.
 #pragma once
 
 #include <string>
@@ -9,18 +10,28 @@
 #include "records/out_file.h"
 
 struct GapReport;
+struct Run;
 
 inline constexpr std::string_view kGapTableName = "Tarnex_gaps.csv";
 inline constexpr std::string_view kGapPictureName = "Tarnex_gaps.svg";
+inline constexpr std::string_view kReleasePictureName = "Tarnex_releases.svg";
 
 void write_gap_table(rec::OutFile& file, const GapReport& report);
 void write_gap_picture(rec::OutFile& file, const GapReport& report);
+// From the value array as the year loop leaves it: every year reduced to the selection, so
+// that lake i of every year is column i.
+void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& report);
 
 // A lake identifier as text of the picture: trailing blanks dropped, the characters XML gives
 // a meaning to escaped, and any byte that is not printable ASCII shown as '?'.
 void put_xml_text(std::string& out, std::string_view text);
 
-// Writes both files when the report is wanted, each under a temporary name that is put in place
-// once complete. A file that cannot be written costs one warning line on standard error and
-// leaves the rest of the run as it is.
-void write_gap_report(const GapReport& report);
+// Writes the three files when the report is wanted, each under a temporary name that is put in
+// place once complete. A file that cannot be written costs one warning line on standard error
+// and leaves the rest of the run as it is.
+void write_gap_report(const Run& run, const GapReport& report);
+
+// After a complete run with natural flows off, a warning on standard error for each selected
+// lake whose release column is -1.000 on every day, with the first reason that holds; or one
+// line when no lake has a value at all.
+void warn_lakes_without_value(const Run& run, const GapReport& report);

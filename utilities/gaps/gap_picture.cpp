@@ -6,6 +6,7 @@
 
 #include "gaps/gap_files.h"
 #include "gaps/gap_tally.h"
+#include "gaps/svg_parts.h"
 #include "records/format.h"
 #include "records/line_end.h"
 
@@ -18,52 +19,15 @@ constexpr std::int64_t kGridTop = 124;   // title, legend and year labels above
 constexpr std::int64_t kTotalWidth = 56;  // the column of missing days per row, to the right
 constexpr std::int64_t kMinWidth = 800;   // room for the title and the legend
 
-// Seven classes of the share of a year's days with a value, from none (dark red) to all
-// (dark blue); a single missing day already leaves the darkest blue.
-constexpr const char* kColours[7] = {"#a50026", "#d73027", "#f46d43", "#fdae61", "#fee090", "#abd9e9", "#4575b4"};
-constexpr const char* kClassNames[7] = {"none", "under 25%", "25-50%", "50-75%", "75-95%", "95-100%", "all"};
-
 int share_class(const GapRow& row) {
-  if (row.with_value == row.days) return 6;
-  if (row.with_value == 0) return 0;
+  if (row.with_value == row.days) return kAllClass;
+  if (row.with_value == 0) return kNoneClass;
   const std::int64_t percent_of = std::int64_t{100} * row.with_value;
   if (percent_of >= 95 * std::int64_t{row.days}) return 5;
   if (percent_of >= 75 * std::int64_t{row.days}) return 4;
   if (percent_of >= 50 * std::int64_t{row.days}) return 3;
   if (percent_of >= 25 * std::int64_t{row.days}) return 2;
   return 1;
-}
-
-void put_attr(std::string& out, std::string_view name, std::int64_t v) {
-  out += ' ';
-  out += name;
-  out += "=\"";
-  rec::put_int_plain(out, v);
-  out += '"';
-}
-
-// <text x=".." y=".."{more}> with the content left for the caller to close with </text>.
-void open_text(std::string& out, std::int64_t x, std::int64_t y, std::string_view more) {
-  out += "<text";
-  put_attr(out, "x", x);
-  put_attr(out, "y", y);
-  out += more;
-  out += '>';
-}
-
-void end_line(std::string& out, std::string_view closing) {
-  out += closing;
-  out += rec::kLineEnd;
-}
-
-void put_years(std::string& out, const GapReport& r) {
-  if (r.first_year == r.last_year) {
-    rec::put_int_plain(out, r.first_year);
-    return;
-  }
-  rec::put_int_plain(out, r.first_year);
-  out += " to ";
-  rec::put_int_plain(out, r.last_year);
 }
 
 void put_heading(std::string& out, const GapReport& r, std::int64_t years) {
@@ -74,13 +38,13 @@ void put_heading(std::string& out, const GapReport& r, std::int64_t years) {
     from_flow_file += row.from_flow_file;
   }
   out += "<title>Tarnex gap report, ";
-  put_years(out, r);
+  put_years(out, r.first_year, r.last_year);
   end_line(out, "</title>");
   out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>";
   out += rec::kLineEnd;
   open_text(out, 10, 24, " font-size=\"16\" font-weight=\"bold\"");
   out += "Tarnex gap report, ";
-  put_years(out, r);
+  put_years(out, r.first_year, r.last_year);
   end_line(out, "</text>");
   open_text(out, 10, 44, " font-size=\"12\"");
   out += "columns: ";
@@ -196,14 +160,7 @@ void write_gap_picture(rec::OutFile& file, const GapReport& r) {
   for (std::int64_t i = 0; i < columns; ++i) {
     const std::int64_t y = kGridTop + i * kCellHeight;
     const GapRow& first = r.rows[static_cast<std::size_t>(i)];
-    open_text(out, 30, y + 12, " font-size=\"10\" fill=\"#666666\" text-anchor=\"end\"");
-    rec::put_int_plain(out, i + 1);
-    end_line(out, "</text>");
-    open_text(out, 38, y + 12, " font-size=\"11\" font-family=\"DejaVu Sans Mono, Consolas, monospace\"");
-    put_xml_text(out, first.id.view());
-    out += " (lake ";
-    rec::put_int_plain(out, first.lake);
-    end_line(out, ")</text>");
+    put_row_label(out, y, i + 1, first.id.view(), first.lake);
     std::int64_t missing = 0;
     for (std::int64_t k = 0; k < years; ++k) {
       const GapRow& row = r.rows[static_cast<std::size_t>(k * columns + i)];

@@ -12,28 +12,33 @@ namespace {
 
 // The report is an aid beside the model's inputs: a file of it that cannot be written is
 // reported and the run's outcome stays as it is.
-void warn(const std::string& what) { std::fprintf(stderr, "tarnex: warning: gap report: %s\n", what.c_str()); }
+void warn(std::string_view subject, const std::string& what) {
+  std::fprintf(stderr, "tarnex: warning: %.*s: %s\n", static_cast<int>(subject.size()), subject.data(),
+               what.c_str());
+}
 
-void write_one(std::string_view name, void (*write)(rec::OutFile&, const GapReport&), const GapReport& report) {
+template <class Write>
+void write_one(std::string_view subject, std::string_view name, Write write) {
   YearFile file;
   if (int status = file.open(name); status != 0) {
-    warn("cannot write " + std::string(name) + ": " + std::strerror(status));
+    warn(subject, "cannot write " + std::string(name) + ": " + std::strerror(status));
     return;
   }
   try {
-    write(file.out(), report);
+    write(file.out());
     file.commit();
   } catch (const rec::Failure& e) {
-    warn(e.what());
+    warn(subject, e.what());
   } catch (const std::bad_alloc&) {
-    warn("cannot write " + std::string(name) + ": out of memory");
+    warn(subject, "cannot write " + std::string(name) + ": out of memory");
   }
 }
 
 }  // namespace
 
-void write_gap_report(const GapReport& report) {
+void write_gap_report(const Run& run, const GapReport& report) {
   if (!report.wanted) return;
-  write_one(kGapTableName, write_gap_table, report);
-  write_one(kGapPictureName, write_gap_picture, report);
+  write_one("gap report", kGapTableName, [&](rec::OutFile& f) { write_gap_table(f, report); });
+  write_one("gap report", kGapPictureName, [&](rec::OutFile& f) { write_gap_picture(f, report); });
+  write_one("release picture", kReleasePictureName, [&](rec::OutFile& f) { write_release_picture(f, run, report); });
 }

@@ -2,6 +2,7 @@
 
 #include "gaps/gap_files.h"
 #include "gaps/gap_tally.h"
+#include "gaps/svg_parts.h"
 #include "records/format.h"
 #include "records/line_end.h"
 
@@ -25,17 +26,6 @@ void put_csv_text(std::string& out, std::string_view s) {
     out += c;
   }
   out += '"';
-}
-
-// yyyy-mm-dd, or nothing for day 0 (no missing day).
-void put_date(std::string& out, std::int32_t year, std::int32_t day_of_year) {
-  if (day_of_year == 0) return;
-  const MonthDay md = month_day(year, day_of_year);
-  rec::put_int_plain(out, year, 4);
-  out += '-';
-  rec::put_int_plain(out, md.month, 2);
-  out += '-';
-  rec::put_int_plain(out, md.day, 2);
 }
 
 }  // namespace

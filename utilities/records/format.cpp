@@ -212,6 +212,18 @@ void put_fixed(std::string& out, float v, int w, int d) {
   put_padded(out, buf, static_cast<std::size_t>(r.ptr - buf), w);
 }
 
+void put_fixed_plain(std::string& out, float v, int d) {
+  if (!std::isfinite(v)) {
+    out += '*';
+    return;
+  }
+  // The widest float has 39 digits before the point.
+  constexpr int kWidest = 48;
+  const std::size_t at = out.size();
+  put_fixed(out, v, kWidest, d);
+  out.erase(at, out.find_first_not_of(' ', at) - at);
+}
+
 void put_exponent(std::string& out, float v, int w, int d) {
   if (!std::isfinite(v) || d < 1) {
     out.append(static_cast<std::size_t>(w), '*');

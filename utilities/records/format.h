@@ -98,6 +98,9 @@ void put_int(std::string& out, std::int64_t v, int w);
 void put_int_plain(std::string& out, std::int64_t v, int min_digits = 1);
 void put_fixed(std::string& out, float v, int w, int d);
 void put_exponent(std::string& out, float v, int w, int d);
+// A real with d decimals in as few characters as it takes (18.380, -1.000), as put_fixed
+// rounds it; "*" for a value that is not finite.
+void put_fixed_plain(std::string& out, float v, int d);
 // A real as list-directed output shows it: the fewest significant digits (at most 9) that
 // read back to the same 32-bit value, in fixed point from 0.001 up to 10^7 (and for zero),
 // in exponent form otherwise.

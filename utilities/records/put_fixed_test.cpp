@@ -61,3 +61,24 @@ TEST(PutFixed, SameDigitsAsTheGeneralConversion) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a field: the widest float and the signs stay whole; no value ever becomes asterisks
+// but one that is not finite.
+TEST(PutFixed, PlainTakesAsManyCharactersAsTheValueNeeds) {
+  struct Case {
+    float v;
+    const char* text;
+  } cases[] = {
+      {18.38f, "18.380"}, {-1.0f, "-1.000"}, {0.0f, "0.000"}, {0.0625f, "0.062"}, {-0.0004f, "-0.000"},
+      {-3.4028235e38f, "-340282346638528859811704183484516925440.000"}, {INFINITY, "*"}, {NAN, "*"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "x";
+    rec::put_fixed_plain(out, c.v, 3);
+    EXPECT_EQ(out, std::string("x") + c.text) << c.v;
+  }
+}
+
+}  // namespace

@@ -49,6 +49,7 @@ void store_daily_record(Run& run, std::int32_t i, const rec::FileRecords& file, 
     fail_unreadable(run, i, file, raw, err);
   std::int32_t k = 0, slot = 0;
   if (!place_record(run, k, slot)) return;
+  run.has_record[static_cast<std::size_t>(i - 1)] = 1;
   // Stored whatever it is: an empty value (-1) or a later record for the same day replaces
   // what an earlier record put there.
   run.OUTARRAY.set(k, slot, i, s.FLOW);

@@ -31,6 +31,7 @@ void fill_gap(Run& run, std::int32_t i, const rec::FileRecords&, std::string_vie
   if (rec::read_list(run.LINE.view(), {s.REC_ID, s.YEAR, s.MONTH, s.DAY, s.FLOW}) != 0) write_error_record(run);
   std::int32_t k = 0, slot = 0;
   if (!place_record(run, k, slot)) return;
+  run.has_record[static_cast<std::size_t>(i - 1)] = 1;
   // Only a day without data takes the value: the first pass's values of 0 or more stay.
   float value = run.OUTARRAY(k, slot, i);
   if (value < 0.0f) {

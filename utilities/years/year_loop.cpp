@@ -50,5 +50,6 @@ void write_years(Run& run) {
     write_release_file(run, y, scratch);
     write_elevation_file(run, y);
   }
-  write_gap_report(gaps);
+  write_gap_report(run, gaps);
+  warn_lakes_without_value(run, gaps);
 }

@@ -1,0 +1,55 @@
+#include "gaps/svg_parts.h"
+
+#include "gaps/gap_files.h"
+#include "gaps/gap_tally.h"
+#include "records/format.h"
+#include "records/line_end.h"
+
+void put_attr(std::string& out, std::string_view name, std::int64_t v) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  rec::put_int_plain(out, v);
+  out += '"';
+}
+
+void open_text(std::string& out, std::int64_t x, std::int64_t y, std::string_view more) {
+  out += "<text";
+  put_attr(out, "x", x);
+  put_attr(out, "y", y);
+  out += more;
+  out += '>';
+}
+
+void end_line(std::string& out, std::string_view closing) {
+  out += closing;
+  out += rec::kLineEnd;
+}
+
+void put_years(std::string& out, std::int32_t first_year, std::int32_t last_year) {
+  rec::put_int_plain(out, first_year);
+  if (first_year == last_year) return;
+  out += " to ";
+  rec::put_int_plain(out, last_year);
+}
+
+void put_date(std::string& out, std::int32_t year, std::int32_t day_of_year) {
+  if (day_of_year == 0) return;
+  const MonthDay md = month_day(year, day_of_year);
+  rec::put_int_plain(out, year, 4);
+  out += '-';
+  rec::put_int_plain(out, md.month, 2);
+  out += '-';
+  rec::put_int_plain(out, md.day, 2);
+}
+
+void put_row_label(std::string& out, std::int64_t y, std::int64_t column, std::string_view id, std::int32_t lake) {
+  open_text(out, 30, y + 12, " font-size=\"10\" fill=\"#666666\" text-anchor=\"end\"");
+  rec::put_int_plain(out, column);
+  end_line(out, "</text>");
+  open_text(out, 38, y + 12, " font-size=\"11\" font-family=\"DejaVu Sans Mono, Consolas, monospace\"");
+  put_xml_text(out, id);
+  out += " (lake ";
+  rec::put_int_plain(out, lake);
+  end_line(out, ")</text>");
+}
