@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host.h"
 #include "support/e2e.h"
 #include "support/platform.h"
 
@@ -168,6 +169,47 @@ TEST(YearlyFiles, FileHeldOpenElsewhereIsKept) {
   want.insert("resrl/WSC_data/Tarnex_info.txt");
   EXPECT_EQ(files_under(dir.path), want);
 #endif
+}
+
+// A run killed from outside leaves its temporary file (name.tmpPID) beside the final one. The
+// next run that writes that name removes those whose process has ended, and leaves the one of
+// a run still writing (this test's own process stands for it) and every other file.
+TEST(YearlyFiles, TemporaryFilesOfEndedRunsAreRemoved) {
+  const fs::path fixture = e2e::source_dir() / "tests" / "fixtures" / "typical";
+  e2e::TempDir dir;
+  fs::copy(fixture / "setup", dir.path, fs::copy_options::recursive);
+  const fs::path wsc = dir.path / "resrl" / "WSC_data";
+  const std::string ended = std::to_string(e2e::run_tarnex(wsc, "", {"--version"}).process_id);
+  const std::string running = std::to_string(host::process_id());
+  struct Leftover {
+    std::string rel;
+    bool removed;
+  };
+  const std::vector<Leftover> leftovers = {
+      {"resrl/20040101_rel.tb0.tmp" + ended, true},
+      {"resrl/20050101_rel.tb0.tmp" + ended, true},
+      {"level/20040101_ill.pt2.tmp" + ended, true},
+      {"resrl/WSC_data/Tarnex_gaps.csv.tmp" + ended, true},
+      {"resrl/20040101_rel.tb0.tmp" + running, false},
+      {"resrl/19990101_rel.tb0.tmp" + ended, false},  // a name this run does not write
+      {"resrl/20040101_rel.tb0.tmp", false},
+      {"resrl/20040101_rel.tb0.tmp0" + ended, false},
+      {"resrl/20040101_rel.tb0.tmp-" + ended, false},
+      {"resrl/20040101_rel.tb0.tmp" + ended + ".old", false},
+      {"resrl/20040101_rel.tb0.bak" + ended, false},
+      {"resrl/WSC_data/Tarnex_info.txt.tmp" + ended, false},  // the log is no yearly file
+  };
+  for (const Leftover& f : leftovers) e2e::write_file(dir.path / f.rel, "left by another run\n");
+
+  const e2e::Result r = e2e::run_tarnex(wsc, "n\n2004\n2005\n1\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::set<std::string> want = files_under(fixture / "setup");
+  for (const std::string& rel : files_under(fixture / "expected")) want.insert(rel);
+  for (const Leftover& f : leftovers) {
+    EXPECT_EQ(fs::exists(dir.path / f.rel), !f.removed) << f.rel;
+    if (!f.removed) want.insert(f.rel);
+  }
+  EXPECT_EQ(files_under(dir.path), want);
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
   CloseHandle(pi.hProcess);
   Result r;
   r.exit_code = static_cast<int>(code);
+  r.process_id = static_cast<long>(pi.dwProcessId);
   r.out = read_file(out);
   r.err = read_file(err);
   return r;
@@ -119,6 +120,7 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
   ::waitpid(pid, &status, 0);
   Result r;
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.process_id = static_cast<long>(pid);
   r.out = read_file(out);
   r.err = read_file(err);
   return r;

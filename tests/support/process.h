@@ -12,6 +12,7 @@ struct Result {
   int exit_code = -1;
   std::string out;  // standard output, byte for byte
   std::string err;  // standard error, byte for byte
+  long process_id = 0;  // the id the program ran under, free again once it has ended
 };
 
 // Starts program with the arguments in cwd, feeds it input and waits for it to end.

@@ -65,6 +65,24 @@ int remove(const std::string& path);
 
 long process_id();
 
+// What a file put in place by replace() needs to outlast a power cut or a crash of the system,
+// and the temporary files of runs that were killed.
+//
+// sync forces the file's data to the disk: a rename done after it can never leave the final
+// name on data that had not reached the disk. sync_directory forces a directory's entries
+// (the renames in it) to the disk; where the host writes renames through itself (Windows), the
+// directory cannot be opened or its file system cannot sync it, there is nothing to do and the
+// answer is 0. Both return 0 or the error number.
+int sync(int fd);
+int sync_directory(const std::string& path);
+// For tests: every later sync() fails with the error number err, until it is called with 0.
+void make_syncs_fail(int err);
+// The names of the entries of the directory path ("." for the working directory); empty when
+// it cannot be listed.
+std::vector<std::string> directory_names(const std::string& path);
+// Whether a process with that id exists now (one of another user counts).
+bool process_runs(long id);
+
 // The local calendar time of t.
 std::tm local_time(std::time_t t);
 

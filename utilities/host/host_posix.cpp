@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -48,14 +49,7 @@ bool is_directory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::vector<std::string> working_directory_names() {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(".");
-  if (dir == nullptr) return names;
-  while (const dirent* e = ::readdir(dir)) names.emplace_back(e->d_name);
-  ::closedir(dir);
-  return names;
-}
+std::vector<std::string> working_directory_names() { return directory_names("."); }
 
 int open_read(const std::string& path, int& fd) {
   int f = -1;
@@ -118,6 +112,52 @@ int replace(const std::string& from, const std::string& to) {
 int remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
 long process_id() { return static_cast<long>(::getpid()); }
+
+namespace {
+int failing_sync = 0;
+}  // namespace
+
+int sync(int fd) {
+  if (failing_sync != 0) return failing_sync;
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // EINVAL: a file that cannot be synced (nothing of it waits for the disk).
+    return errno == EINVAL ? 0 : errno;
+  }
+  return 0;
+}
+
+int sync_directory(const std::string& path) {
+  int fd = -1;
+  if (open_retrying(path.c_str(), O_RDONLY | O_DIRECTORY, fd) != 0) return 0;
+  int err = 0;
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // Some file systems sync no directory (EINVAL) or only directories opened for writing,
+    // which a program cannot do (EBADF): the rename reaches the disk with their next commit.
+    if (errno != EINVAL && errno != EBADF) err = errno;
+    break;
+  }
+  ::close(fd);
+  return err;
+}
+
+void make_syncs_fail(int err) { failing_sync = err; }
+
+std::vector<std::string> directory_names(const std::string& path) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* e = ::readdir(dir)) names.emplace_back(e->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+bool process_runs(long id) {
+  if (id <= 0 || id > std::numeric_limits<pid_t>::max()) return false;
+  // Sends no signal: only asks whether the process is there. EPERM: it is, another user's.
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
+}
 
 std::tm local_time(std::time_t t) {
   std::tm local{};

@@ -117,17 +117,7 @@ bool is_directory(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::vector<std::string> working_directory_names() {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA entry;
-  HANDLE find = FindFirstFileA("*", &entry);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    names.emplace_back(entry.cFileName);
-  } while (FindNextFileA(find, &entry));
-  FindClose(find);
-  return names;
-}
+std::vector<std::string> working_directory_names() { return directory_names("."); }
 
 int open_read(const std::string& path, int& fd) {
   return open_handle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
@@ -207,6 +197,48 @@ int replace(const std::string& from, const std::string& to) {
 int remove(const std::string& path) { return DeleteFileA(path.c_str()) ? 0 : error_number(GetLastError()); }
 
 long process_id() { return static_cast<long>(GetCurrentProcessId()); }
+
+namespace {
+int failing_sync = 0;
+}  // namespace
+
+int sync(int fd) {
+  if (failing_sync != 0) return failing_sync;
+  const HANDLE h = handle_of(fd);
+  if (h == INVALID_HANDLE_VALUE) return EBADF;
+  return FlushFileBuffers(h) ? 0 : error_number(GetLastError());
+}
+
+// MoveFileEx with MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk.
+int sync_directory(const std::string&) { return 0; }
+
+void make_syncs_fail(int err) { failing_sync = err; }
+
+std::vector<std::string> directory_names(const std::string& path) {
+  std::vector<std::string> names;
+  std::string pattern = path;
+  if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':') pattern += '\\';
+  pattern += '*';
+  WIN32_FIND_DATAA entry;
+  HANDLE find = FindFirstFileA(pattern.c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.emplace_back(entry.cFileName);
+  } while (FindNextFileA(find, &entry));
+  FindClose(find);
+  return names;
+}
+
+bool process_runs(long id) {
+  if (id <= 0) return false;
+  const HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+  // Access denied: the process is there, another user's or a protected one.
+  if (h == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  // A handle can still be had for a process that has ended, while others hold one open.
+  const bool runs = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+  CloseHandle(h);
+  return runs;
+}
 
 std::tm local_time(std::time_t t) {
   std::tm local{};

@@ -37,6 +37,12 @@ void OutFile::flush() {
   if (err != 0) throw Failure("cannot write " + name_ + ": " + std::strerror(err));
 }
 
+void OutFile::sync() {
+  flush();
+  if (fd_ < 0) return;
+  if (int err = host::sync(fd_); err != 0) throw Failure("cannot write " + name_ + ": " + std::strerror(err));
+}
+
 void OutFile::close() {
   if (fd_ < 0) {
     buf_.clear();

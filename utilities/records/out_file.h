@@ -53,6 +53,9 @@ class OutFile {
 
   // Writes out the buffer; throws Failure naming the file when the write fails.
   void flush();
+  // Writes out the buffer and forces the file's data to the disk; throws Failure naming the
+  // file when either fails.
+  void sync();
   // Flushes and closes; throws Failure when either fails.
   void close();
   // Closes without writing the buffer (for a file being abandoned).

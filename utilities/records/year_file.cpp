@@ -1,10 +1,48 @@
 #include "records/year_file.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 #include "host/host.h"
 #include "host/host_files.h"
+
+namespace {
+
+constexpr std::string_view kTempMark = ".tmp";
+
+// Where the name part of a host path starts (after its directory, if it has one).
+std::size_t name_start(const std::string& path) {
+  const std::size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? 0 : cut + 1;
+}
+
+// The process id of a temporary file's ending as a run writes it: digits without a leading
+// zero. Anything else was not made by a run and is not ours to remove.
+bool process_of(std::string_view ending, long& id) {
+  if (ending.empty() || ending[0] < '1' || ending[0] > '9') return false;
+  const char* end = ending.data() + ending.size();
+  auto [ptr, ec] = std::from_chars(ending.data(), end, id);
+  return ec == std::errc() && ptr == end;
+}
+
+// A run killed from outside leaves its temporary file beside the final one. Those of the
+// final name whose run has ended are removed; one whose run still writes (two runs in one
+// set-up) is left to that run, and our own is made anew by open().
+void remove_stale_temporaries(const std::string& final_path) {
+  const std::size_t start = name_start(final_path);
+  const std::string dir = final_path.substr(0, start);
+  const std::string prefix = final_path.substr(start) + std::string(kTempMark);
+  const long self = host::process_id();
+  for (const std::string& entry : host::directory_names(dir.empty() ? "." : dir)) {
+    long id = 0;
+    if (!entry.starts_with(prefix) || !process_of(std::string_view(entry).substr(prefix.size()), id)) continue;
+    if (id == self || host::process_runs(id)) continue;
+    host::remove(dir + entry);
+  }
+}
+
+}  // namespace
 
 YearFile::~YearFile() { discard(); }
 
@@ -23,7 +61,8 @@ int YearFile::open(std::string_view name) {
   // A file of that name that may not be written (a read-only file of an earlier run) is refused
   // as opening it for writing would refuse it, not replaced behind its owner's back.
   if (int status = host::check_writable(final_); status != 0) return status;
-  std::string temp = final_ + ".tmp" + std::to_string(host::process_id());
+  remove_stale_temporaries(final_);
+  std::string temp = final_ + std::string(kTempMark) + std::to_string(host::process_id());
   int fd = -1;
   int status = 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -39,6 +78,10 @@ int YearFile::open(std::string_view name) {
 
 void YearFile::commit() {
   try {
+    // The data must be on the disk before the name is: a rename that reached the disk ahead
+    // of the data it names leaves an empty or short file under the final name after a power
+    // cut, where the model would read a truncated year.
+    out_.sync();
     out_.close();
   } catch (const rec::Failure&) {
     discard();
@@ -53,4 +96,10 @@ void YearFile::commit() {
     throw rec::Failure("cannot put " + shown + " in place: " + std::strerror(err));
   }
   temp_.clear();
+  // Makes the rename itself last: once a run reports a file closed, a crash of the system
+  // cannot bring back the earlier one.
+  const std::string dir = final_.substr(0, name_start(final_));
+  if (int err = host::sync_directory(dir.empty() ? "." : dir); err != 0)
+    throw rec::Failure("cannot write the directory entry of " + out_.name() + ": " + std::strerror(err) +
+                       "; the file is in place but may not outlast a crash of the system");
 }

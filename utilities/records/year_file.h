@@ -1,7 +1,8 @@
 // A yearly output file written safely: the records go to a temporary file in the same
-// directory, which replaces the file of the final name only once it is complete and closed.
-// A failed or interrupted run therefore never leaves a truncated file under a final name, and
-// an earlier run's complete file survives a failed rewrite.
+// directory, which replaces the file of the final name only once it is complete, on the disk
+// and closed. A failed or interrupted run, or a crash of the system, therefore never leaves a
+// truncated file under a final name, and an earlier run's complete file survives a failed
+// rewrite.
 #pragma once
 
 #include <string>
@@ -18,17 +19,21 @@ class YearFile {
   // A file not committed (a stop or failure while it is open) leaves no temporary file behind.
   ~YearFile();
 
-  // Opens the temporary file for the file named name (as the program shows it, backslashes
-  // included). Returns 0, or the error number of the failed open: ENOENT when the directory is
-  // missing, EISDIR when the name is a directory, EACCES for a file that may not be written.
+  // Opens the temporary file (name.tmpPID) for the file named name (as the program shows it,
+  // backslashes included), after removing the temporary files of that name left by runs that
+  // no longer run. Returns 0, or the error number of the failed open: ENOENT when the
+  // directory is missing, EISDIR when the name is a directory, EACCES for a file that may not
+  // be written.
   int open(std::string_view name);
 
   rec::OutFile& out() { return out_; }
 
-  // Writes out and closes the temporary file and puts it in place under the final name in one
-  // step, replacing an earlier file. Throws rec::Failure naming the file when a write, the close
-  // or the replacement fails (an earlier file held open by another program stays as it was);
-  // the temporary file is removed then.
+  // Writes out the temporary file, forces it to the disk, closes it and puts it in place under
+  // the final name in one step, replacing an earlier file; then forces the rename to the disk.
+  // Throws rec::Failure naming the file when a write, the sync, the close or the replacement
+  // fails: the earlier file stays as it was (also one held open by another program) and the
+  // temporary file is removed. A failed sync of the directory after the rename throws too,
+  // the new file being in place by then.
   void commit();
 
  private:

@@ -1,0 +1,71 @@
+#include "records/year_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "host/host.h"
+#include "support/e2e.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Syncs fail while the object lives, even when a test ends early.
+struct FailingSyncs {
+  explicit FailingSyncs(int err) { host::make_syncs_fail(err); }
+  ~FailingSyncs() { host::make_syncs_fail(0); }
+};
+
+void write_year(YearFile& file, const std::string& text) {
+  file.out().buffer() += text;
+  file.out().written();
+}
+
+// A sync that fails is a failed write: the file is not put in place, the earlier run's file
+// stays as it was (or there stays none) and no temporary file is left. The same commit with
+// syncs working replaces it, so the failure comes from the sync alone.
+TEST(YearFile, FailedSyncKeepsTheEarlierFile) {
+  for (const bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "earlier file" : "no earlier file");
+    e2e::TempDir dir;
+    const fs::path target = dir.path / "20040101_rel.tb0";
+    if (earlier) e2e::write_file(target, "earlier run\n");
+    const std::set<std::string> before = names_in(dir.path);
+    {
+      YearFile file;
+      ASSERT_EQ(file.open(target.string()), 0);
+      write_year(file, "this run\n");
+      FailingSyncs failing(EIO);
+      try {
+        file.commit();
+        ADD_FAILURE() << "commit succeeded";
+      } catch (const rec::Failure& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write " + target.string() + ": " + std::strerror(EIO));
+      }
+    }
+    EXPECT_EQ(names_in(dir.path), before);
+    if (earlier) {
+      EXPECT_EQ(e2e::read_file(target), "earlier run\n");
+    }
+
+    YearFile file;
+    ASSERT_EQ(file.open(target.string()), 0);
+    write_year(file, "this run\n");
+    file.commit();
+    EXPECT_EQ(e2e::read_file(target), "this run\n");
+    EXPECT_EQ(names_in(dir.path), std::set<std::string>{"20040101_rel.tb0"});
+  }
+}
+
+}  // namespace
