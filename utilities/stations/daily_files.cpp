@@ -77,6 +77,10 @@ void start_daily_files(Run& run) {
 
 void read_daily_files(Run& run) {
   start_daily_files(run);
+  read_daily_exports(run);
+}
+
+void read_daily_exports(Run& run) {
   if (!run.natural_flow) {
     rec::FileRecords file;
     for (std::int32_t i = 1; i <= run.n && i <= run.FLN.size(); ++i) {

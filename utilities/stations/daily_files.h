@@ -17,6 +17,9 @@ void read_daily_files(Run& run);
 // pass does before its first file.
 void start_daily_files(Run& run);
 
+// The exports of lakes 1 to n in turn, after start_daily_files.
+void read_daily_exports(Run& run);
+
 // The name of the export of a lake with that identifier, made in line as the pass makes it.
 void name_daily_file(const rec::Text<7>& id, rec::Text<512>& line, rec::Text<60>& name);
 
