@@ -13,7 +13,7 @@
 #include "stations/station_readers.h"
 #include "years/year_loop.h"
 
-int station_readers() {
+int worker_threads() {
   // TARNEX_THREADS=1 keeps the run on one processor; a number above 1 asks for that many
   // readers; otherwise one per processor.
   if (const char* asked = std::getenv("TARNEX_THREADS"); asked != nullptr) {
@@ -35,7 +35,8 @@ void run_tarnex(Run& run) {
   count_rules(run);
   select_lakes(run);
   read_rules(run);
-  read_station_files(run, station_readers());
-  write_years(run);
+  const int threads = worker_threads();
+  read_station_files(run, threads);
+  write_years(run, threads);
   write_banner(run);
 }

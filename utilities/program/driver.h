@@ -6,6 +6,6 @@ struct Run;
 // failure leaves by Stop or rec::Failure.
 void run_tarnex(Run& run);
 
-// How many threads read the station files ahead of the run: TARNEX_THREADS when it is a
+// How many threads a run works on: TARNEX_THREADS when it is a
 // whole number from 1 (the one-processor path), else one per processor.
-int station_readers();
+int worker_threads();
