@@ -178,7 +178,7 @@ int read_fields(std::string_view line, bool with_text, StationRecord& s, rec::Re
 
 }  // namespace
 
-int read_record_fields(LakeScan& scan, bool with_text, rec::ReadError* err) {
+int read_unknown_fields(LakeScan& scan, bool with_text, rec::ReadError* err) {
   StationRecord& s = *scan.s;
   KnownState& known = scan.known;
   const std::string_view line = scan.line->view();
@@ -209,6 +209,7 @@ int read_record_fields(LakeScan& scan, bool with_text, rec::ReadError* err) {
   known.YEAR = known.YEAR || a.YEAR == b.YEAR;
   known.MONTH = known.MONTH || a.MONTH == b.MONTH;
   known.DAY = known.DAY || a.DAY == b.DAY;
+  scan.fields_known = known.REC_ID && (known.REC_TEXT || !with_text) && known.date();
   s = a;
   return status;
 }

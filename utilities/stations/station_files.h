@@ -61,6 +61,7 @@ struct LakeScan {
   std::vector<StationValue>* values = nullptr;  // are kept here
 
   KnownState known;                   // working ahead: starts as KnownState::nothing()
+  bool fields_known = true;           // every field the pass reads: REC_ID, REC_TEXT, the date
   bool assumed_id_not_blank = false;  // REC_ID unknown at the start: the loop ran on
   bool needs_run_state = false;       // gave up at a record that needs what it does not know
 
@@ -99,7 +100,13 @@ void read_station_records(LakeScan& scan, rec::FileRecords& file, char replaced,
 // Reads REC_ID, REC_TEXT (when with_text), YEAR, MONTH, DAY and FLOW from LINE: one
 // list-directed read, its status returned. Working ahead, a field the record leaves unset
 // keeps the value of an earlier file, so it stays unknown.
-int read_record_fields(LakeScan& scan, bool with_text, rec::ReadError* err);
+int read_unknown_fields(LakeScan& scan, bool with_text, rec::ReadError* err);
+inline int read_record_fields(LakeScan& scan, bool with_text, rec::ReadError* err) {
+  StationRecord& s = *scan.s;
+  if (!scan.fields_known) return read_unknown_fields(scan, with_text, err);
+  if (with_text) return rec::read_list(scan.line->view(), {s.REC_ID, s.REC_TEXT, s.YEAR, s.MONTH, s.DAY, s.FLOW}, err);
+  return rec::read_list(scan.line->view(), {s.REC_ID, s.YEAR, s.MONTH, s.DAY, s.FLOW}, err);
+}
 
 enum class Placed { yes, no, unknown };
 

@@ -95,6 +95,7 @@ void read_ahead(LakeJob& job, const LakeSettings& settings) {
     scan.log = &job.log;
     scan.values = &job.values;
     scan.known = KnownState::nothing();
+    scan.fields_known = false;
     try {
       scan_file(scan, job.flow, job.file);
     } catch (const rec::Failure& e) {
