@@ -201,6 +201,19 @@ TEST(StationReaders, StopInLakeNineAfterLakesOneToEight) {
   EXPECT_EQ(one.files.count("resrl/20040101_rel.tb0"), 0u);
 }
 
+// A file too large to be read ahead whole is read by the run as it scans it.
+TEST(StationReaders, LargeFileReadByTheRun) {
+  Plan s = make_set_up(5, 2004, 2004);
+  std::string others;
+  for (int k = 0; k < 160000; ++k) others += "05XY999,1," + date(2004, 1 + k % 12, 1 + k % 28, '/') + ",1.5,B\r\n";
+  std::string& lake2 = s.files.at("05AB002_Daily_Flow_ts.csv");
+  lake2.insert(lake2.find('\n') + 1, others);
+  ASSERT_GT(lake2.size(), std::size_t{4} << 20);
+  const Outcome one = expect_same_with_readers(s);
+  EXPECT_EQ(one.result.exit_code, 0) << one.result.err;
+  EXPECT_NE(one.files.at(kLog).find(" 1 2004 366 2 "), std::string::npos);
+}
+
 // Natural flows: no export is read, the flow files are, and the release files carry no rows.
 TEST(StationReaders, NaturalFlowsAsOnOneProcessor) {
   Plan s = make_set_up(10, 2004, 2005);

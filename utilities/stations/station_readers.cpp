@@ -21,8 +21,9 @@
 namespace {
 
 // A file up to this size is read whole and scanned ahead; a larger one is read by the run as
-// it scans, so that memory stays bounded whatever a file holds.
-constexpr std::size_t kWholeFile = std::size_t{16} << 20;
+// it scans, so that the memory the readers hold stays bounded whatever a file holds (a year
+// of a lake's daily records is some 11 kB).
+constexpr std::size_t kWholeFile = std::size_t{4} << 20;
 
 // One lake's file of one pass, as a reader leaves it for the run.
 struct LakeJob {
