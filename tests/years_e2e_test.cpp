@@ -143,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, YearsEndToEnd,
                                                               "end_before_start", "missing_release_dir",
                                                               "missing_level_dir", "release_name_taken", "too_wide",
                                                               "year_below_1000"),
-                                            ::testing::Values("1", "3")));
+                                            ::testing::Values("1", "3")),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + "_threads_" + std::get<1>(info.param);
+                         });
 
 // A yearly file of an earlier run that another program holds open (a viewer, a spreadsheet)
 // is kept as it was, and the run ends with a report that names it: no file is half replaced
