@@ -201,6 +201,17 @@ TEST(StationReaders, StopInLakeNineAfterLakesOneToEight) {
   EXPECT_EQ(one.files.count("resrl/20040101_rel.tb0"), 0u);
 }
 
+// Years taken in blocks for the rows formatted ahead: more years than two blocks hold, a list
+// that names lakes out of order and twice, a last block cut short.
+TEST(StationReaders, SeventeenYearsWithASelection) {
+  Plan s = make_set_up(6, 1990, 2006);
+  s.files["sub_basin_lakes.txt"] = "3\n1\n3\n6\n";
+  const Outcome one = expect_same_with_readers(s);
+  EXPECT_EQ(one.result.exit_code, 0) << one.result.err;
+  EXPECT_EQ(one.files.count("resrl/20060101_rel.tb0"), 1u);
+  EXPECT_EQ(one.files.count("resrl/WSC_data/Tarnex_gaps.csv"), 1u);
+}
+
 // A file too large to be read ahead whole is read by the run as it scans it.
 TEST(StationReaders, LargeFileReadByTheRun) {
   Plan s = make_set_up(5, 2004, 2004);

@@ -22,13 +22,12 @@ void gather_columns(const ValueArray& values, std::int32_t n, const YearNow& y, 
   }
 }
 
-// Row d: 20 blanks, then F12.3 of every lake's value. A run holds at most 999 lakes, so a row
-// never reaches the 9999 values of its layout.
-void put_row(std::string& out, const std::vector<float>& columns, std::int32_t n, const YearNow& y, std::int32_t d) {
-  const std::size_t days = static_cast<std::size_t>(y.day_count);
+// Row d: 20 blanks, then F12.3 of every lake's value, lake i's days at columns + (i - 1) *
+// stride. A run holds at most 999 lakes, so a row never reaches the 9999 values of its layout.
+void put_row(std::string& out, const float* columns, std::size_t stride, std::int32_t n, std::int32_t d) {
   if (n > 0) out.append(20, ' ');
   for (std::int32_t i = 1; i <= n; ++i)
-    rec::put_fixed(out, columns[static_cast<std::size_t>(i - 1) * days + static_cast<std::size_t>(d - 1)], 12, 3);
+    rec::put_fixed(out, columns[static_cast<std::size_t>(i - 1) * stride + static_cast<std::size_t>(d - 1)], 12, 3);
   out += rec::kLineEnd;
 }
 
@@ -79,17 +78,16 @@ void write_rows(rec::OutFile& file, const ValueArray& values, std::int32_t n, co
   gather_columns(values, n, y, columns);
   std::string& out = file.buffer();
   for (std::int32_t d = 1; d <= y.day_count; ++d) {
-    put_row(out, columns, n, y, d);
+    put_row(out, columns.data(), static_cast<std::size_t>(y.day_count), n, d);
     file.written();
   }
 }
 
 }  // namespace
 
-void format_release_rows(std::string& out, const ValueArray& values, std::int32_t n, const YearNow& y,
-                         std::vector<float>& columns) {
-  gather_columns(values, n, y, columns);
-  for (std::int32_t d = 1; d <= y.day_count; ++d) put_row(out, columns, n, y, d);
+void format_release_rows(std::string& out, const float* columns, std::size_t stride, std::int32_t n,
+                         const YearNow& y) {
+  for (std::int32_t d = 1; d <= y.day_count; ++d) put_row(out, columns, stride, n, d);
 }
 
 bool release_rows_wanted(const Run& run) { return !run.natural_flow && run.DATA_FOUND; }

@@ -3,11 +3,10 @@
 // run uses natural flows or found no station value, one row per day with every lake's release.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "state/value_array.h"
 
 struct Run;
 struct YearNow;
@@ -20,6 +19,7 @@ void write_release_file(Run& run, const YearNow& y, std::vector<float>& columns,
 // Whether the release files carry data rows: natural flows off and some station value found.
 bool release_rows_wanted(const Run& run);
 
-// Appends the data rows of year y for lakes 1 to n of the values, each with its line end.
-void format_release_rows(std::string& out, const ValueArray& values, std::int32_t n, const YearNow& y,
-                         std::vector<float>& columns);
+// Appends the data rows of year y for lakes 1 to n, each with its line end: lake i's value of
+// day d at columns[(i - 1) * stride + d - 1].
+void format_release_rows(std::string& out, const float* columns, std::size_t stride, std::int32_t n,
+                         const YearNow& y);

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "ensim/release_file.h"
+#include "years/year_block.h"
 
 RowsAhead::~RowsAhead() {
   {
@@ -22,11 +23,12 @@ bool RowsAhead::start() {
   return true;
 }
 
-void RowsAhead::ask(const YearNow& y) {
+void RowsAhead::ask(const YearNow& y, const float* columns) {
   {
     std::lock_guard lock(mutex_);
     Year& year = slot(y);
     year.y = y;
+    year.columns = columns;
     year.asked = true;
     year.done = false;
   }
@@ -56,7 +58,7 @@ void RowsAhead::work() {
     year->rows.clear();
     year->failed = false;
     try {
-      format_release_rows(year->rows, values_, n_, year->y, year->columns);
+      format_release_rows(year->rows, year->columns, YearBlock::kDays, n_, year->y);
     } catch (...) {
       year->failed = true;  // out of memory, most likely: the run formats the year itself
     }

@@ -8,24 +8,23 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "state/value_array.h"
 #include "state/year_now.h"
 
 class RowsAhead {
  public:
-  // The rows of lakes 1 to n of the values, as the year loop leaves them.
-  RowsAhead(const ValueArray& values, std::int32_t n) : values_(values), n_(n) {}
+  // The rows of lakes 1 to n.
+  explicit RowsAhead(std::int32_t n) : n_(n) {}
   RowsAhead(const RowsAhead&) = delete;
   RowsAhead& operator=(const RowsAhead&) = delete;
   ~RowsAhead();
 
   // False when no thread can be had: the run formats its rows itself.
   bool start();
-  // Year y's values are final (the selection applied): its rows may be made. At most two
-  // years are asked for and not yet taken.
-  void ask(const YearNow& y);
+  // Year y's rows may be made from its values, column i's day d at
+  // columns[(i - 1) * YearBlock::kDays + d - 1], which stay as they are until the rows are
+  // taken. At most two years are asked for and not yet taken.
+  void ask(const YearNow& y, const float* columns);
   // Year y's rows, once made; valid until the year after next is asked for. Null when they
   // could not be made.
   const std::string* rows(const YearNow& y);
@@ -33,16 +32,15 @@ class RowsAhead {
  private:
   struct Year {
     YearNow y;
+    const float* columns = nullptr;
     bool asked = false;
     bool done = false;
     bool failed = false;
     std::string rows;
-    std::vector<float> columns;
   };
   Year& slot(const YearNow& y) { return years_[static_cast<std::size_t>(y.k) % 2]; }
   void work();
 
-  const ValueArray& values_;
   const std::int32_t n_;
   Year years_[2];
   std::mutex mutex_;

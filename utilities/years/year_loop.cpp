@@ -13,6 +13,7 @@
 #include "state/year_now.h"
 #include "state/yearly_name.h"
 #include "years/rows_ahead.h"
+#include "years/year_block.h"
 #include "years/selection.h"
 
 namespace {
@@ -38,11 +39,21 @@ void write_years(Run& run, int threads) {
   std::vector<float> scratch;
   GapReport gaps = start_gap_report(run);
   // With a second processor the next year's rows are formatted while this year's files are
-  // written: a year's values are selected one year early, before its rows are asked for.
+  // written, from blocks of years gathered before any of their years is selected.
   std::unique_ptr<RowsAhead> ahead;
+  YearBlock blocks[2];
+  auto block_of = [&](std::int32_t k) -> YearBlock& {
+    return blocks[static_cast<std::size_t>((k - 1) / YearBlock::kYears) % 2];
+  };
   if (threads > 1 && release_rows_wanted(run)) {
-    ahead = std::make_unique<RowsAhead>(run.OUTARRAY, run.lakes.lake_count);
-    if (!ahead->start()) ahead.reset();
+    ahead = std::make_unique<RowsAhead>(run.lakes.lake_count);
+    if (ahead->start()) {
+      const YearNow first = year_now(run.START_YEAR, run.START_YEAR);
+      gather_year_block(run, first.k, block_of(first.k));
+      ahead->ask(first, block_of(first.k).year(first.k));
+    } else {
+      ahead.reset();
+    }
   }
   for (std::int64_t year = run.START_YEAR; year <= last; ++year) {
     const YearNow y = year_now(static_cast<std::int32_t>(year), run.START_YEAR);
@@ -52,17 +63,26 @@ void write_years(Run& run, int threads) {
     run.console.list({"year_now=", y.year});
     run.log.list({"year_now=", y.year});
     if (year == run.START_YEAR) select_lake_tables(run);
-    if (!ahead || year == run.START_YEAR) select_year_values(run, y.k, y.day_count, scratch);
-    run.n = run.lakes.lake_count;
-    if (ahead && year == run.START_YEAR) ahead->ask(y);
-    tally_year(run, y, gaps);
-    if (ahead && year < last) {
-      const YearNow next = year_now(static_cast<std::int32_t>(year + 1), run.START_YEAR);
-      select_year_values(run, next.k, next.day_count, scratch);
-      ahead->ask(next);
+    if (!ahead) {
+      select_year_values(run, y.k, y.day_count, scratch);
+      run.n = run.lakes.lake_count;
+      tally_year(run, y, gaps);
+      name_release_file(run, y.year);
+      write_release_file(run, y, scratch);
+    } else {
+      run.n = run.lakes.lake_count;
+      tally_year(run, y, gaps, block_of(y.k).year(y.k), YearBlock::kDays);
+      if (year < last) {
+        const YearNow next = year_now(static_cast<std::int32_t>(year + 1), run.START_YEAR);
+        if (!block_of(next.k).holds(next.k)) gather_year_block(run, next.k, block_of(next.k));
+        ahead->ask(next, block_of(next.k).year(next.k));
+      }
+      const std::string* rows = ahead->rows(y);
+      // The array as the one-processor loop leaves it; no later year reads this one.
+      select_year_values(run, y.k, y.day_count, scratch);
+      name_release_file(run, y.year);
+      write_release_file(run, y, scratch, rows);
     }
-    name_release_file(run, y.year);
-    write_release_file(run, y, scratch, ahead ? ahead->rows(y) : nullptr);
     write_elevation_file(run, y);
   }
   write_gap_report(gaps);
