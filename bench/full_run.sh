@@ -9,6 +9,9 @@
 #
 #   bench/full_run.sh [path/to/tarnex] [lakes] [first year] [last year] [rounds]
 #   BASELINE=path/to/other/tarnex   alternate a second binary and check that its files are the same
+#   BASELINE_ENV='NAME=value ...'   run the baseline with these variables (BASELINE defaults to the
+#                                   program then): BASELINE_ENV=TARNEX_THREADS=1 sets the
+#                                   one-processor path against the default
 #   IDLE=seconds                    pause before each timed run (default 2)
 #   BENCH_CPU=n                     run everything on processor n (taskset): on a virtual machine
 #                                   whose processors differ in speed, the runs are then comparable
@@ -27,6 +30,7 @@ idle=${IDLE:-2}
 abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 bin=$(abs "$bin")
 binaries=("$bin")
+[ -n "${BASELINE_ENV:-}" ] && [ -z "${BASELINE:-}" ] && BASELINE=$bin
 if [ -n "${BASELINE:-}" ]; then
   [ -x "$BASELINE" ] || { echo "no binary at $BASELINE" >&2; exit 1; }
   binaries+=("$(abs "$BASELINE")")
@@ -84,13 +88,15 @@ now() { date +%s.%N; }
 pin=()
 [ -n "${BENCH_CPU:-}" ] && pin=(taskset -c "$BENCH_CPU")
 
-# One run of binary $1 in a fresh copy at $2: prints "wall user system peak_kib".
+# One run of binary $1 in a fresh copy at $2, with the variables $3: prints "wall user system
+# peak_kib".
 run_program() {
   fresh_copy "$2"
-  local start end
+  local start end vars
+  read -ra vars <<< "${3:-}"
   start=$(now)
   (cd "$2/$wsc_rel" && printf '%s\n' "$answers" |
-    "${pin[@]}" /usr/bin/time -f '%U %S %M' -o "$2.rusage" "$1" > "$2.stdout")
+    "${pin[@]}" /usr/bin/time -f '%U %S %M' -o "$2.rusage" env "${vars[@]}" "$1" > "$2.stdout")
   end=$(now)
   echo "$(echo "$end - $start" | bc -l) $(cat "$2.rusage")"
 }
@@ -144,7 +150,7 @@ for (( r = 1; r <= rounds; r++ )); do
       printf 'round %d  floor     wall %.3f s\n' "$r" "$f"
       continue
     fi
-    read -r w u s m < <(run_program "${binaries[$b]}" "$tmp/run$b")
+    read -r w u s m < <(run_program "${binaries[$b]}" "$tmp/run$b" "$([ "$b" -eq 1 ] && echo "${BASELINE_ENV:-}")")
     wall[$b]+="$w "; user[$b]+="$u "; sys[$b]+="$s "; peak[$b]+="$m "
     if [ "$r" -eq 1 ] && [ "$b" -eq 0 ]; then
       n=$(output_files "$tmp/run0" | wc -l)
@@ -178,7 +184,7 @@ for b in "${!binaries[@]}"; do
   for (( r = 0; r < rounds; r++ )); do ratios+="$(echo "${ws[$r]} / ${floor[$r]}" | bc -l) "; done
   printf '%-16s %s s wall, user %s s, system %s s\n' "$label" "$(echo "${wall[$b]}" | stats)" \
     "$(echo "${user[$b]}" | stats)" "$(echo "${sys[$b]}" | stats)"
-  printf '%-16s ratio to the floor %s (goal: at most 4)\n' "" "$(echo "$ratios" | stats)"
-  printf '%-16s peak memory %s MiB (goal: at most 32)\n' "" \
+  printf '%-16s ratio to the floor %s (goal: at most 1.5)\n' "" "$(echo "$ratios" | stats)"
+  printf '%-16s peak memory %s MiB (goal: at most 48)\n' "" \
     "$(for m in ${peak[$b]}; do echo "$m / 1024" | bc -l; done | tr '\n' ' ' | stats)"
 done

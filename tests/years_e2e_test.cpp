@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/host.h"
@@ -83,15 +84,21 @@ RunPlan read_plan(const fs::path& file) {
   return s;
 }
 
-class YearsEndToEnd : public ::testing::TestWithParam<const char*> {};
+// Each fixture runs on one processor (TARNEX_THREADS=1) and with three threads reading the
+// station files ahead.
+class YearsEndToEnd : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {};
 
 TEST_P(YearsEndToEnd, EveryFileAsExpected) {
-  const fs::path fixture = e2e::source_dir() / "tests" / "fixtures" / GetParam();
+  const fs::path fixture = e2e::source_dir() / "tests" / "fixtures" / std::get<0>(GetParam());
   const RunPlan plan = read_plan(fixture / "run.txt");
   e2e::TempDir dir;
   fs::copy(fixture / "setup", dir.path, fs::copy_options::recursive);
   // A set-up may hold files of an earlier run: this run's files replace them whole.
-  const e2e::Result r = e2e::run_tarnex(dir.path / plan.cwd, plan.answers);
+  e2e::Result r;
+  {
+    e2e::ScopedEnv threads("TARNEX_THREADS", std::get<1>(GetParam()));
+    r = e2e::run_tarnex(dir.path / plan.cwd, plan.answers);
+  }
   EXPECT_EQ(r.exit_code, plan.exit_code) << r.err;
 
   // Standard error: empty, or the lines of stderr.txt; one that ends in ": " is followed by the
@@ -138,11 +145,16 @@ TEST_P(YearsEndToEnd, EveryFileAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, YearsEndToEnd,
-                         ::testing::Values("typical", "gaps", "gap_table_taken", "natural_flow", "no_data",
-                                           "sub_basin_5_2", "lake_3_twice", "choice_2", "end_before_start",
-                                           "missing_release_dir", "missing_level_dir", "release_name_taken",
-                                           "too_wide", "year_below_1000", "warn_no_file", "warn_no_record",
-                                           "warn_negative_only", "warn_named_twice"));
+                         ::testing::Combine(::testing::Values("typical", "gaps", "gap_table_taken", "natural_flow",
+                                                              "no_data", "sub_basin_5_2", "lake_3_twice", "choice_2",
+                                                              "end_before_start", "missing_release_dir",
+                                                              "missing_level_dir", "release_name_taken", "too_wide",
+                                                              "year_below_1000", "warn_no_file", "warn_no_record",
+                                                              "warn_negative_only", "warn_named_twice"),
+                                            ::testing::Values("1", "3")),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + "_threads_" + std::get<1>(info.param);
+                         });
 
 // A yearly file of an earlier run that another program holds open (a viewer, a spreadsheet)
 // is kept as it was, and the run ends with a report that names it: no file is half replaced

@@ -1,5 +1,6 @@
 #include "support/platform.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "host/host.h"
@@ -17,6 +18,29 @@
 namespace e2e {
 
 namespace fs = std::filesystem;
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  if (const char* v = std::getenv(name); v != nullptr) {
+    was_set_ = true;
+    before_ = v;
+  }
+#ifdef _WIN32
+  _putenv_s(name, value);
+#else
+  ::setenv(name, value, 1);
+#endif
+}
+
+ScopedEnv::~ScopedEnv() {
+#ifdef _WIN32
+  _putenv_s(name_.c_str(), was_set_ ? before_.c_str() : "");
+#else
+  if (was_set_)
+    ::setenv(name_.c_str(), before_.c_str(), 1);
+  else
+    ::unsetenv(name_.c_str());
+#endif
+}
 
 int open_write_only(const fs::path& p) {
   int fd = -1;

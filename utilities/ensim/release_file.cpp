@@ -12,6 +12,25 @@
 
 namespace {
 
+// The year's values gathered lake by lake, so that a row reads neighbouring memory.
+void gather_columns(const ValueArray& values, std::int32_t n, const YearNow& y, std::vector<float>& columns) {
+  const std::size_t days = static_cast<std::size_t>(y.day_count);
+  columns.resize(static_cast<std::size_t>(n > 0 ? n : 0) * days);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    float* column = columns.data() + static_cast<std::size_t>(i - 1) * days;
+    for (std::int32_t d = 1; d <= y.day_count; ++d) column[d - 1] = values(y.k, d, i);
+  }
+}
+
+// Row d: 20 blanks, then F12.3 of every lake's value, lake i's days at columns + (i - 1) *
+// stride. A run holds at most 999 lakes, so a row never reaches the 9999 values of its layout.
+void put_row(std::string& out, const float* columns, std::size_t stride, std::int32_t n, std::int32_t d) {
+  if (n > 0) out.append(20, ' ');
+  for (std::int32_t i = 1; i <= n; ++i)
+    rec::put_fixed(out, columns[static_cast<std::size_t>(i - 1) * stride + static_cast<std::size_t>(d - 1)], 12, 3);
+  out += rec::kLineEnd;
+}
+
 // One metadata line: the 20-character label, then one field per lake through the layout.
 template <class Field>
 void metadata_line(std::string& out, const rec::Layout& layout, std::string_view label, std::int32_t n,
@@ -54,35 +73,37 @@ void write_metadata(std::string& out, Run& run, const YearNow& y) {
 }
 
 // Rows (20X, 9999(F12.3)): the day's value of every lake, formatted straight into the buffer.
-// The year's values are first gathered lake by lake, so a row reads neighbouring memory.
-void write_rows(rec::OutFile& file, Run& run, const YearNow& y, std::vector<float>& columns) {
-  const std::int32_t n = run.n;
-  const std::size_t days = static_cast<std::size_t>(y.day_count);
-  columns.resize(static_cast<std::size_t>(n > 0 ? n : 0) * days);
-  for (std::int32_t i = 1; i <= n; ++i) {
-    float* column = columns.data() + static_cast<std::size_t>(i - 1) * days;
-    for (std::int32_t d = 1; d <= y.day_count; ++d) column[d - 1] = run.OUTARRAY(y.k, d, i);
-  }
-  // A run holds at most 999 lakes, so a row never reaches the 9999 values of its layout.
+void write_rows(rec::OutFile& file, const ValueArray& values, std::int32_t n, const YearNow& y,
+                std::vector<float>& columns) {
+  gather_columns(values, n, y, columns);
   std::string& out = file.buffer();
-  for (std::size_t d = 0; d < days; ++d) {
-    if (n > 0) out.append(20, ' ');
-    for (std::int32_t i = 1; i <= n; ++i)
-      rec::put_fixed(out, columns[static_cast<std::size_t>(i - 1) * days + d], 12, 3);
-    out += rec::kLineEnd;
+  for (std::int32_t d = 1; d <= y.day_count; ++d) {
+    put_row(out, columns.data(), static_cast<std::size_t>(y.day_count), n, d);
     file.written();
   }
 }
 
 }  // namespace
 
-void write_release_file(Run& run, const YearNow& y, std::vector<float>& columns) {
+void format_release_rows(std::string& out, const float* columns, std::size_t stride, std::int32_t n,
+                         const YearNow& y) {
+  for (std::int32_t d = 1; d <= y.day_count; ++d) put_row(out, columns, stride, n, d);
+}
+
+bool release_rows_wanted(const Run& run) { return !run.natural_flow && run.DATA_FOUND; }
+
+void write_release_file(Run& run, const YearNow& y, std::vector<float>& columns, const std::string* rows) {
   YearFile file;
   open_year_file(run, file, kReleaseUnit, true);
   std::string& out = file.out().buffer();
   write_header_block(out, run, EnsimKind::release_series, read_local_clock());
   write_metadata(out, run, y);
   file.out().written();
-  if (!run.natural_flow && run.DATA_FOUND) write_rows(file.out(), run, y, columns);
+  if (release_rows_wanted(run)) {
+    if (rows != nullptr)
+      file.out().records(*rows);
+    else
+      write_rows(file.out(), run.OUTARRAY, run.n, y, columns);
+  }
   close_year_file(run, file, kReleaseUnit);
 }

@@ -3,11 +3,23 @@
 // run uses natural flows or found no station value, one row per day with every lake's release.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 struct Run;
 struct YearNow;
 
 // Writes the file named in FLN(900) on unit 900 and reports it; stops the run when it cannot
-// be opened. columns is scratch space reused from year to year.
-void write_release_file(Run& run, const YearNow& y, std::vector<float>& columns);
+// be opened. columns is scratch space reused from year to year. rows, when given, are the
+// year's data rows as format_release_rows makes them.
+void write_release_file(Run& run, const YearNow& y, std::vector<float>& columns, const std::string* rows = nullptr);
+
+// Whether the release files carry data rows: natural flows off and some station value found.
+bool release_rows_wanted(const Run& run);
+
+// Appends the data rows of year y for lakes 1 to n, each with its line end: lake i's value of
+// day d at columns[(i - 1) * stride + d - 1].
+void format_release_rows(std::string& out, const float* columns, std::size_t stride, std::int32_t n,
+                         const YearNow& y);

@@ -19,7 +19,7 @@ GapReport start_gap_report(const Run& run) {
   return r;
 }
 
-void tally_year(Run& run, const YearNow& y, GapReport& report) {
+void tally_year(Run& run, const YearNow& y, GapReport& report, const float* columns, std::size_t stride) {
   if (!report.wanted) return;
   const FilledDays& filled = run.filled_by_flow;
   for (std::int32_t i = 1; i <= report.columns; ++i) {
@@ -37,7 +37,9 @@ void tally_year(Run& run, const YearNow& y, GapReport& report) {
       const std::int32_t first = w * 64 + 1, last = std::min(y.day_count, first + 63);
       std::uint64_t valued = 0;
       for (std::int32_t d = first; d <= last; ++d) {
-        float v = run.OUTARRAY(y.k, d, i);
+        const float v = columns != nullptr
+                            ? columns[static_cast<std::size_t>(i - 1) * stride + static_cast<std::size_t>(d - 1)]
+                            : run.OUTARRAY(y.k, d, i);
         if (v >= 0.0f) {
           valued |= std::uint64_t{1} << (d - first);
           gap = 0;

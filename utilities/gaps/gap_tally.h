@@ -4,6 +4,7 @@
 // count it: -1 (no value in either file) or any other negative value the export gave.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,8 +41,10 @@ struct GapReport {
 GapReport start_gap_report(const Run& run);
 
 // Adds the rows of year y from the values its release file writes: the selection already
-// applied, so column i holds lake NEW_LAKE(i).
-void tally_year(Run& run, const YearNow& y, GapReport& report);
+// applied, so column i holds lake NEW_LAKE(i). Those values are read from the value array, or,
+// when columns is given, column i's day d from columns[(i - 1) * stride + d - 1].
+void tally_year(Run& run, const YearNow& y, GapReport& report, const float* columns = nullptr,
+                std::size_t stride = 0);
 
 struct MonthDay {
   std::int32_t month = 0;

@@ -1,14 +1,30 @@
 #include "program/driver.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+
 #include "ensim/header_block.h"
 #include "lakes/rules_table.h"
 #include "lakes/sub_basin.h"
 #include "program/dialogue.h"
-#include "state/filled_days.h"
 #include "state/run.h"
-#include "stations/daily_files.h"
-#include "stations/flow_files.h"
+#include "stations/station_readers.h"
 #include "years/year_loop.h"
+
+int worker_threads() {
+  // TARNEX_THREADS=1 keeps the run on one processor; a number above 1 asks for that many
+  // readers; otherwise one per processor.
+  if (const char* asked = std::getenv("TARNEX_THREADS"); asked != nullptr) {
+    const std::string_view text(asked);
+    int n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec == std::errc() && end == text.data() + text.size() && n >= 1) return n < 64 ? n : 64;
+  }
+  const unsigned processors = std::thread::hardware_concurrency();
+  return processors > 1 ? static_cast<int>(processors < 64 ? processors : 64) : 1;
+}
 
 void run_tarnex(Run& run) {
   open_log(run);
@@ -19,9 +35,8 @@ void run_tarnex(Run& run) {
   count_rules(run);
   select_lakes(run);
   read_rules(run);
-  read_daily_files(run);
-  start_filled_days(run);
-  read_flow_files(run);
-  write_years(run);
+  const int threads = worker_threads();
+  read_station_files(run, threads);
+  write_years(run, threads);
   write_banner(run);
 }

@@ -22,6 +22,23 @@ void OutFile::attach(int fd, std::string name, bool owned, bool truncate_on_firs
   name_ = std::move(name);
 }
 
+void OutFile::records(std::string_view text) {
+  while (!text.empty()) {
+    // The buffer is written out after the first record that takes it to kFlushAt or beyond.
+    std::size_t take = text.size();
+    if (line_buffered_) {
+      take = text.find('\n') + 1;
+    } else if (buf_.size() + text.size() >= kFlushAt) {
+      const std::size_t reach = kFlushAt > buf_.size() ? kFlushAt - buf_.size() : 1;
+      take = text.find('\n', reach - 1) + 1;
+    }
+    if (take == 0 || take > text.size()) take = text.size();  // no line end: the rest is one record
+    buf_.append(text.substr(0, take));
+    text.remove_prefix(take);
+    written();
+  }
+}
+
 void OutFile::flush() {
   if (fd_ < 0) {
     buf_.clear();

@@ -45,6 +45,9 @@ class OutFile {
   void formatted(const Layout& layout, Items items) {
     formatted(layout, std::span<const Item>(items.begin(), items.size()));
   }
+  // Records made elsewhere, each ending in kLineEnd, written as if one after the other: the
+  // buffer is written out after the same records as it would have been then.
+  void records(std::string_view text);
   // For writers that format a record straight into the buffer; call written() after.
   std::string& buffer() { return buf_; }
   void written() {

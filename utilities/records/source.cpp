@@ -1,6 +1,7 @@
 #include "records/source.h"
 
 #include <cstring>
+#include <utility>
 
 #include "host/host.h"
 
@@ -18,6 +19,7 @@ void FileRecords::attach(int fd, std::string name, bool owned) {
   owned_ = owned;
   eof_ = false;
   pending_error_ = 0;
+  deferred_error_ = 0;
   name_ = std::move(name);
   if (buf_.size() < kBlock) buf_.resize(kBlock);
   begin_ = end_ = 0;
@@ -37,6 +39,10 @@ int FileRecords::fill() {
     end_ -= begin_;
     begin_ = 0;
   }
+  if (deferred_error_ != 0) {
+    eof_ = true;
+    return std::exchange(deferred_error_, 0);
+  }
   if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);  // a line longer than the buffer
   std::size_t got = 0;
   if (int err = host::read(fd_, buf_.data() + end_, buf_.size() - end_, got); err != 0) {
@@ -46,6 +52,22 @@ int FileRecords::fill() {
   if (got == 0) eof_ = true;
   end_ += got;
   return 0;
+}
+
+bool FileRecords::read_ahead(std::size_t cap) {
+  if (fd_ < 0) return true;
+  const std::size_t limit = end_ + cap;
+  while (!eof_ && end_ < limit) {
+    if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
+    std::size_t got = 0;
+    if (int err = host::read(fd_, buf_.data() + end_, buf_.size() - end_, got); err != 0) {
+      deferred_error_ = err;
+      return false;
+    }
+    if (got == 0) eof_ = true;
+    end_ += got;
+  }
+  return eof_;
 }
 
 bool FileRecords::at_end() {

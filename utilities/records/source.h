@@ -41,6 +41,22 @@ class FileRecords : public RecordSource {
   int next(std::string_view& rec) override;
   std::string_view name() const override { return name_; }
 
+  // Reads the rest of the file into memory, up to about cap bytes more, so that its records
+  // can then be had without reading. True when that reached the end of the file; otherwise
+  // reading goes on from where it stopped, and a read that failed fails at the same point of
+  // the records as it would have without reading ahead.
+  bool read_ahead(std::size_t cap);
+  // A place among the records of a file read whole, to read them again from there.
+  struct Mark {
+    std::size_t begin = 0;
+    long records_read = 0;
+  };
+  Mark mark() const { return {begin_, records_read_}; }
+  void rewind(const Mark& m) {
+    begin_ = m.begin;
+    records_read_ = m.records_read;
+  }
+
  private:
   int fill();  // reads more bytes; 0 on success or end of file, else an error number
 
@@ -48,6 +64,7 @@ class FileRecords : public RecordSource {
   bool owned_ = false;
   bool eof_ = false;
   int pending_error_ = 0;  // a read error met by at_end(), for next() to report
+  int deferred_error_ = 0;  // a read error met reading ahead, for the next fill to report
   std::string name_;
   std::vector<char> buf_;
   std::size_t begin_ = 0;  // first byte not yet delivered

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/host.h"
 #include "support/e2e.h"
 #include "support/platform.h"
@@ -35,5 +38,52 @@ TEST(FileRecords, LinesWithCrLfAndLastLineWithoutLineEnd) {
   ASSERT_EQ(f.next(rec), 1);
   EXPECT_EQ(rec, "last");
   EXPECT_EQ(f.records_read(), 3);
+  EXPECT_TRUE(f.at_end());
+}
+
+// A file read ahead, whole or in part, gives the records that reading as it goes gives, with
+// the same numbers; a file read whole can be read again from a mark.
+TEST(FileRecords, ReadAheadGivesTheSameRecords) {
+  e2e::TempDir dir;
+  std::string content;
+  for (int k = 0; k < 40000; ++k) content += "record " + std::to_string(k) + (k % 3 == 0 ? "\r\n" : "\n");
+  content += std::string(700000, 'x') + "\nlast";  // a line longer than a block, no line end at the end
+  e2e::write_file(dir.path / "f", content);
+  auto records = [&](std::size_t cap) {
+    int fd = -1;
+    EXPECT_EQ(host::open_read((dir.path / "f").string(), fd), 0);
+    rec::FileRecords f;
+    f.attach(fd, "f", true);
+    bool whole = cap == 0 || f.read_ahead(cap);
+    std::vector<std::string> got;
+    std::string_view rec;
+    rec::FileRecords::Mark mark;
+    for (int pass = 0; pass < (cap > content.size() ? 2 : 1); ++pass) {
+      if (pass == 1) f.rewind(mark);
+      while (!f.at_end()) {
+        EXPECT_EQ(f.next(rec), 1);
+        got.push_back(std::string(rec) + "#" + std::to_string(f.records_read()));
+        if (f.records_read() == 5) mark = f.mark();
+      }
+    }
+    EXPECT_EQ(whole, cap == 0 || cap > content.size()) << cap;
+    return got;
+  };
+  const std::vector<std::string> plain = records(0);
+  ASSERT_EQ(plain.size(), 40002u);
+  EXPECT_EQ(records(1000), plain);
+  std::vector<std::string> twice = plain;
+  twice.insert(twice.end(), plain.begin() + 5, plain.end());
+  EXPECT_EQ(records(content.size() + 1), twice);
+}
+
+// A read error met reading ahead comes out of the read that needs the bytes.
+TEST(FileRecords, ReadErrorMetReadingAheadIsReportedByNext) {
+  e2e::TempDir dir;
+  rec::FileRecords f;
+  f.attach(e2e::open_write_only(dir.path / "w"), "a file open for writing only", true);
+  EXPECT_FALSE(f.read_ahead(1 << 20));
+  std::string_view rec;
+  EXPECT_GT(f.next(rec), 1);
   EXPECT_TRUE(f.at_end());
 }

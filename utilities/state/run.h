@@ -47,10 +47,9 @@ struct Run {
   bool DATA_FOUND = false;  // some stored value is 0 or more
   FilledDays filled_by_flow;  // the days the flow files filled, for the gap report
   // has_record[i - 1]: a station pass placed a record of lake i (rules-table order) in the value
-  // array, whatever its value; set where each pass places a record. It tells a lake whose files
-  // hold no record of it for the run's years from one whose records hold no value, for the
-  // warning after the run. A byte per lake, sized with the value array, so that passes over
-  // different lakes never share one.
+  // array, whatever its value; set by the run's own thread where a placed record's value is taken
+  // in. It tells a lake whose files hold no record of it for the run's years from one whose
+  // records hold no value, for the warning after the run. Sized with the value array.
   std::vector<unsigned char> has_record;
   StationRecord station;
 

@@ -6,7 +6,6 @@
 #include "state/run.h"
 #include "state/stop.h"
 #include "state/value_array.h"
-#include "stations/station_files.h"
 
 namespace {
 
@@ -17,23 +16,12 @@ void set_column_texts(Run& run) {
   }
 }
 
-// The export of lake i is named after all 7 characters of its identifier, trailing blanks
-// included: "AB123  _Daily_Flow_ts.csv".
-void name_daily_files(Run& run) {
-  static const rec::Layout kName("(A7, A18)");
-  static const rec::Layout kRead("(A25)");
-  for (std::int32_t i = 1; i <= run.n && i <= run.FLN.size(); ++i) {
-    rec::write_formatted(run.LINE, kName, {run.lakes.IDSTA(i), "_Daily_Flow_ts.csv"});
-    rec::read_text_fields(run.LINE.view(), kRead, {run.FLN(i)});
-  }
-}
-
 // A record that carries the lake's identifier but not the values a daily record needs
 // means the export is not what it claims to be: the run ends and says where.
-[[noreturn]] void fail_unreadable(Run& run, std::int32_t i, const rec::FileRecords& file, std::string_view raw,
+[[noreturn]] void fail_unreadable(const LakeScan& scan, const rec::FileRecords& file, std::string_view raw,
                                   const rec::ReadError& err) {
-  std::string_view text = raw.empty() ? run.LINE.trimmed() : rec::trim_right(raw.substr(0, run.LINE.size()));
-  std::string message = std::string(run.FLN(i).trimmed()) + ", line " + std::to_string(file.records_read()) +
+  std::string_view text = raw.empty() ? scan.line->trimmed() : rec::trim_right(raw.substr(0, scan.line->size()));
+  std::string message = std::string(scan.name->trimmed()) + ", line " + std::to_string(file.records_read()) +
                         ": \"" + std::string(text) + "\": ";
   if (err.value.empty())
     message += std::string("the record ends where ") + err.expected + " should follow";
@@ -42,35 +30,66 @@ void name_daily_files(Run& run) {
   fail_run(message);
 }
 
-void store_daily_record(Run& run, std::int32_t i, const rec::FileRecords& file, std::string_view raw) {
-  StationRecord& s = run.station;
+bool store_daily_record(LakeScan& scan, const rec::FileRecords& file, std::string_view raw) {
+  StationRecord& s = *scan.s;
   rec::ReadError err;
-  if (rec::read_list(run.LINE.view(), {s.REC_ID, s.REC_TEXT, s.YEAR, s.MONTH, s.DAY, s.FLOW}, &err) != 0)
-    fail_unreadable(run, i, file, raw, err);
+  if (read_record_fields(scan, true, &err) != 0) fail_unreadable(scan, file, raw, err);
   std::int32_t k = 0, slot = 0;
-  if (!place_record(run, k, slot)) return;
-  run.has_record[static_cast<std::size_t>(i - 1)] = 1;
+  const Placed placed = place_record(scan, k, slot);
+  if (placed != Placed::yes) return placed == Placed::no;
   // Stored whatever it is: an empty value (-1) or a later record for the same day replaces
   // what an earlier record put there.
-  run.OUTARRAY.set(k, slot, i, s.FLOW);
-  run.log.list({k, s.YEAR, slot, i, s.FLOW});
-  if (s.FLOW >= 0.0f) run.DATA_FOUND = true;
+  if (scan.run != nullptr)
+    store_daily_value(*scan.run, scan.i, {k, slot, s.FLOW});
+  else
+    scan.values->push_back({k, slot, s.FLOW});
+  rec::write_list(*scan.log, {k, s.YEAR, slot, scan.i, s.FLOW});
+  scan.logged();
+  return true;
 }
 
 }  // namespace
 
-void read_daily_files(Run& run) {
+void store_daily_value(Run& run, std::int32_t i, const StationValue& v) {
+  run.has_record[static_cast<std::size_t>(i - 1)] = 1;
+  run.OUTARRAY.set(v.k, v.slot, i, v.flow);
+  if (v.flow >= 0.0f) run.DATA_FOUND = true;
+}
+
+// The export of lake i is named after all 7 characters of its identifier, trailing blanks
+// included: "AB123  _Daily_Flow_ts.csv".
+void name_daily_file(const rec::Text<7>& id, rec::Text<512>& line, rec::Text<60>& name) {
+  static const rec::Layout kName("(A7, A18)");
+  static const rec::Layout kRead("(A25)");
+  rec::write_formatted(line, kName, {id, "_Daily_Flow_ts.csv"});
+  rec::read_text_fields(line.view(), kRead, {name});
+}
+
+void scan_daily_file(LakeScan& scan, rec::FileRecords& file) { read_station_records(scan, file, '/', store_daily_record); }
+
+void start_daily_files(Run& run) {
   create_value_array(run);
   set_column_texts(run);
   // With natural flows the daily values could never reach a release file, so the exports
   // are neither named nor read.
+  if (!run.natural_flow)
+    for (std::int32_t i = 1; i <= run.n && i <= run.FLN.size(); ++i) name_daily_file(run.lakes.IDSTA(i), run.LINE, run.FLN(i));
+}
+
+void read_daily_files(Run& run) {
+  start_daily_files(run);
+  read_daily_exports(run);
+}
+
+void read_daily_exports(Run& run) {
   if (!run.natural_flow) {
-    name_daily_files(run);
     rec::FileRecords file;
     for (std::int32_t i = 1; i <= run.n && i <= run.FLN.size(); ++i) {
-      if (!open_station_file(run, i, file)) continue;
+      if (!open_station_file(run.FLN(i), file)) continue;
+      write_unit_lines(run, "Opened unit=", i);
       rec::skip_record(file);  // the header, whatever it holds
-      read_station_records(run, i, file, '/', store_daily_record);
+      LakeScan scan = run_scan(run, i);
+      scan_daily_file(scan, file);
       close_station_file(file);
     }
   }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "host/host_files.h"
 #include "records/input.h"
@@ -12,11 +14,25 @@
 #include "state/units.h"
 #include "stations/slot.h"
 
-bool open_station_file(Run& run, std::int32_t i, rec::FileRecords& file) {
+LakeScan run_scan(Run& run, std::int32_t i) {
+  LakeScan scan;
+  scan.i = i;
+  scan.START_YEAR = run.START_YEAR;
+  scan.END_YEAR = run.END_YEAR;
+  scan.id = run.lakes.IDSTA(i);
+  scan.name = &run.FLN(i);
+  scan.s = &run.station;
+  scan.line = &run.LINE;
+  scan.log = &run.log.buffer();
+  scan.log_file = &run.log;
+  scan.run = &run;
+  return scan;
+}
+
+bool open_station_file(const rec::Text<60>& name, rec::FileRecords& file) {
   int fd = -1;
-  if (open_input(run.FLN(i).view(), fd) != 0) return false;
-  file.attach(fd, std::string(run.FLN(i).trimmed()), true);
-  write_unit_lines(run, "Opened unit=", i);
+  if (open_input(name.view(), fd) != 0) return false;
+  file.attach(fd, std::string(name.trimmed()), true);
   return true;
 }
 
@@ -76,29 +92,39 @@ void copy_replacing(char* dst, const char* src, std::size_t n, const Replacement
   for (; k < n; ++k) dst[k] = src[k] == replaced ? ',' : src[k];
 }
 
-void write_read_problem(Run& run, std::int32_t i, int status) {
-  const StationRecord& s = run.station;
-  run.log.list({"Problems reading ", run.FLN(i)});
-  run.log.list({"for year ", s.YEAR, " month ", s.MONTH});
-  run.log.list({"ios=", static_cast<std::int32_t>(status)});
+void write_read_problem(LakeScan& scan, int status) {
+  const StationRecord& s = *scan.s;
+  rec::write_list(*scan.log, {"Problems reading ", *scan.name});
+  scan.logged();
+  rec::write_list(*scan.log, {"for year ", s.YEAR, " month ", s.MONTH});
+  scan.logged();
+  rec::write_list(*scan.log, {"ios=", static_cast<std::int32_t>(status)});
+  scan.logged();
 }
 
 }  // namespace
 
-void read_station_records(Run& run, std::int32_t i, rec::FileRecords& file, char replaced, MatchedRecord on_match) {
-  StationRecord& s = run.station;
+void read_station_records(LakeScan& scan, rec::FileRecords& file, char replaced, MatchedRecord on_match) {
+  StationRecord& s = *scan.s;
   const Replacement replacement(replaced);
   std::uint64_t id = 0;
-  std::memcpy(&id, run.lakes.IDSTA(i).c.data(), 7);
+  std::memcpy(&id, scan.id.c.data(), 7);
   char* chr = s.CHR.data();
-  char* line = run.LINE.data();
+  char* line = scan.line->data();
   // CHR and LINE are blank from these columns on. A record is a few dozen characters of the
   // 512, so only those and the ones the record before left need writing. Not known on entry.
   std::size_t chr_used = s.CHR.size();
-  std::size_t line_used = run.LINE.size();
-  bool blank_id = s.REC_ID.is_blank();  // REC_ID changes only when a matching record is read
+  std::size_t line_used = scan.line->size();
+  // REC_ID changes only when a matching record is read. Working ahead, the earlier files'
+  // REC_ID is taken as not blank; the run checks that when it takes the scan.
+  bool blank_id = false;
+  if (scan.known.REC_ID)
+    blank_id = s.REC_ID.is_blank();
+  else
+    scan.assumed_id_not_blank = true;
   while (!blank_id && !file.at_end()) {
     s.FLOW = -1.0f;
+    scan.known.FLOW = true;
     std::string_view raw;
     int got = file.next(raw);
     if (got == 0) break;  // cannot happen after at_end(); nothing left to read anyway
@@ -109,6 +135,7 @@ void read_station_records(Run& run, std::int32_t i, rec::FileRecords& file, char
         // failed read of this file would compare.
         std::memcpy(chr, &head, 7);
         chr_used = std::max<std::size_t>(chr_used, 7);
+        scan.known.chr = std::max<std::size_t>(scan.known.chr, 7);
         continue;
       }
       // CHR = (512A1) of the record, with the replacement.
@@ -116,34 +143,91 @@ void read_station_records(Run& run, std::int32_t i, rec::FileRecords& file, char
       copy_replacing(chr, raw.data(), len, replacement, replaced);
       if (chr_used > len) std::memset(chr + len, ' ', chr_used - len);
       chr_used = len;
+      scan.known.chr = s.CHR.size();
     } else {
-      // The read failed: go on with CHR as it stands.
-      write_read_problem(run, i, got);
+      // The read failed: go on with CHR as it stands, which an earlier file may have left.
+      if (scan.ahead()) {
+        scan.needs_run_state = true;
+        return;
+      }
+      write_read_problem(scan, got);
       std::replace(s.CHR.begin(), s.CHR.end(), replaced, ',');
       chr_used = s.CHR.size();
-      if (std::memcmp(chr, run.lakes.IDSTA(i).c.data(), 7) != 0) continue;
+      if (std::memcmp(chr, scan.id.c.data(), 7) != 0) continue;
       raw = {};
     }
     // LINE = CHR.
     std::memcpy(line, chr, chr_used);
     if (line_used > chr_used) std::memset(line + chr_used, ' ', line_used - chr_used);
     line_used = chr_used;
-    on_match(run, i, file, raw);
+    scan.known.line = true;
+    if (!on_match(scan, file, raw) || !scan.known.REC_ID) {
+      scan.needs_run_state = true;
+      return;
+    }
     blank_id = s.REC_ID.is_blank();
   }
 }
 
-bool place_record(Run& run, std::int32_t& k, std::int32_t& slot) {
-  const StationRecord& s = run.station;
-  if (s.YEAR < run.START_YEAR || s.YEAR > run.END_YEAR) return false;
+namespace {
+
+int read_fields(std::string_view line, bool with_text, StationRecord& s, rec::ReadError* err) {
+  if (with_text) return rec::read_list(line, {s.REC_ID, s.REC_TEXT, s.YEAR, s.MONTH, s.DAY, s.FLOW}, err);
+  return rec::read_list(line, {s.REC_ID, s.YEAR, s.MONTH, s.DAY, s.FLOW}, err);
+}
+
+}  // namespace
+
+int read_unknown_fields(LakeScan& scan, bool with_text, rec::ReadError* err) {
+  StationRecord& s = *scan.s;
+  KnownState& known = scan.known;
+  const std::string_view line = scan.line->view();
+  if (known.REC_ID && (known.REC_TEXT || !with_text) && known.date()) return read_fields(line, with_text, s, err);
+  // Some field still holds what an earlier file left, unknown here. The record is read twice,
+  // from two different values in each such field: a field the read sets holds the same value
+  // after both reads, one it leaves (an empty value, a read cut short) holds two.
+  StationRecord a = s;
+  StationRecord b = s;
+  if (!known.REC_ID) {
+    a.REC_ID.fill('\1');
+    b.REC_ID.fill('\2');
+  }
+  if (with_text && !known.REC_TEXT) {
+    a.REC_TEXT.fill('\1');
+    b.REC_TEXT.fill('\2');
+  }
+  for (auto [field, is_known] : {std::pair{&StationRecord::YEAR, known.YEAR}, std::pair{&StationRecord::MONTH, known.MONTH},
+                                 std::pair{&StationRecord::DAY, known.DAY}}) {
+    if (is_known) continue;
+    a.*field = std::numeric_limits<std::int16_t>::min();
+    b.*field = std::numeric_limits<std::int16_t>::max();
+  }
+  const int status = read_fields(line, with_text, a, err);
+  read_fields(line, with_text, b, nullptr);
+  known.REC_ID = known.REC_ID || a.REC_ID.c == b.REC_ID.c;
+  known.REC_TEXT = known.REC_TEXT || (with_text && a.REC_TEXT.c == b.REC_TEXT.c);
+  known.YEAR = known.YEAR || a.YEAR == b.YEAR;
+  known.MONTH = known.MONTH || a.MONTH == b.MONTH;
+  known.DAY = known.DAY || a.DAY == b.DAY;
+  scan.fields_known = known.REC_ID && (known.REC_TEXT || !with_text) && known.date();
+  s = a;
+  return status;
+}
+
+Placed place_record(LakeScan& scan, std::int32_t& k, std::int32_t& slot) {
+  const StationRecord& s = *scan.s;
+  if (!scan.known.YEAR) return Placed::unknown;
+  if (s.YEAR < scan.START_YEAR || s.YEAR > scan.END_YEAR) return Placed::no;
+  if (!scan.known.MONTH || !scan.known.DAY) return Placed::unknown;
   // At most the year count, which the value array's creation has bounded.
-  k = static_cast<std::int32_t>(std::int64_t{s.YEAR} - run.START_YEAR + 1);
+  k = static_cast<std::int32_t>(std::int64_t{s.YEAR} - scan.START_YEAR + 1);
   slot = day_slot(s.YEAR, s.MONTH, s.DAY);
   if (slot == 0) {
-    run.log.list({"Date out of range, record passed over:", s.YEAR, s.MONTH, s.DAY});
-    return false;
+    rec::write_list(*scan.log, {"Date out of range, record passed over:", s.YEAR, s.MONTH, s.DAY});
+    scan.logged();
+    return Placed::no;
   }
-  return true;
+  return Placed::yes;
 }
 
 void write_lake_count_lines(Run& run) {

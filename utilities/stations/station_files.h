@@ -1,18 +1,82 @@
-// What the two passes over the per-lake station files share: opening a lake's file on its
-// unit, the record loop with its identifier test, placing a record's date, and the lines
-// both passes write.
+// What the two passes over the per-lake station files share: opening a lake's file, the
+// record loop with its identifier test, placing a record's date, and the lines both passes
+// write.
+//
+// A lake's record loop is a scan (LakeScan). On the one-processor path a scan works on the
+// run itself: the record state carried from file to file, LINE, the log, the value array. A
+// reader working ahead of the run scans a later lake's file on its own: it starts knowing
+// nothing of the record state the earlier files will leave, keeps its log records and stored
+// values for the run to take in lake order, and gives up as soon as a record needs state it
+// does not know (the run then scans that file itself).
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "records/input.h"
+#include "records/out_file.h"
 #include "records/source.h"
+#include "records/text.h"
+#include "state/station_record.h"
 
 struct Run;
 
-// Opens the file named by FLN(i) as lake i's station file and writes the "Opened unit="
-// lines. False, with nothing written, when there is no such file.
-bool open_station_file(Run& run, std::int32_t i, rec::FileRecords& file);
+// The parts of the carried record state that a scan knows: all of it on the one-processor
+// path; working ahead, what the file's own records have set.
+struct KnownState {
+  bool REC_ID = true;
+  bool REC_TEXT = true;
+  bool YEAR = true;
+  bool MONTH = true;
+  bool DAY = true;
+  bool FLOW = true;
+  std::size_t chr = 512;  // CHR's first characters: all, 7 (only other stations' records) or none
+  bool line = true;       // LINE, which a record of the lake sets whole
+
+  static KnownState nothing() { return {false, false, false, false, false, false, 0, false}; }
+  bool date() const { return YEAR && MONTH && DAY; }
+};
+
+// A value a record puts into the value array for lake i, kept by a reader working ahead.
+struct StationValue {
+  std::int32_t k = 0;
+  std::int32_t slot = 0;
+  float flow = 0.0f;
+};
+
+// One lake's record loop over its open station file, and where its effects go.
+struct LakeScan {
+  std::int32_t i = 0;  // the lake
+  std::int32_t START_YEAR = 0;
+  std::int32_t END_YEAR = 0;
+  rec::Text<7> id;           // IDSTA(i)
+  const rec::Text<60>* name = nullptr;  // the file's name, as FLN(i) holds it
+  StationRecord* s = nullptr;           // the record state carried from file to file
+  rec::Text<512>* line = nullptr;       // LINE
+  std::string* log = nullptr;           // log records go here
+  rec::OutFile* log_file = nullptr;     // the run's log (written out as records come), or null
+  Run* run = nullptr;                   // values go into the run's value array at once, or
+  std::vector<StationValue>* values = nullptr;  // are kept here
+
+  KnownState known;                   // working ahead: starts as KnownState::nothing()
+  bool fields_known = true;           // every field the pass reads: REC_ID, REC_TEXT, the date
+  bool assumed_id_not_blank = false;  // REC_ID unknown at the start: the loop ran on
+  bool needs_run_state = false;       // gave up at a record that needs what it does not know
+
+  bool ahead() const { return run == nullptr; }
+  void logged() {
+    if (log_file != nullptr) log_file->written();
+  }
+};
+
+// A scan on the run itself: lake i, the name in FLN(i), the run's record state and LINE,
+// the log and the value array.
+LakeScan run_scan(Run& run, std::int32_t i);
+
+// Opens the file of that name as a station file. False when there is no such file.
+bool open_station_file(const rec::Text<60>& name, rec::FileRecords& file);
 
 // Releases lake i's station file; a failed close ends the run.
 void close_station_file(rec::FileRecords& file);
@@ -22,19 +86,34 @@ void close_station_file(rec::FileRecords& file);
 void write_unit_lines(Run& run, std::string_view what, std::int32_t i);
 
 // Called for a record whose first 7 characters, after the replacement, are the lake's
-// identifier; LINE holds the record. It must leave CHR and LINE as they are. raw is the record as read, empty when a failed read
-// left the record loop with CHR as it stood.
-using MatchedRecord = void (*)(Run& run, std::int32_t i, const rec::FileRecords& file, std::string_view raw);
+// identifier; LINE holds the record. It must leave CHR and LINE as they are. raw is the
+// record as read, empty when a failed read left the record loop with CHR as it stood. False
+// when the scan gives up at this record (it needs state it does not know).
+using MatchedRecord = bool (*)(LakeScan& scan, const rec::FileRecords& file, std::string_view raw);
 
-// The record loop over lake i's open station file, its header already skipped: until the
+// The record loop over the lake's open station file, its header already skipped: until the
 // file ends or REC_ID is blank, every record has FLOW set to -1, each `replaced` character
-// turned into a comma, and is handed to on_match when it starts with IDSTA(i). The test
-// runs on the raw record; only matching records are copied into CHR and LINE.
-void read_station_records(Run& run, std::int32_t i, rec::FileRecords& file, char replaced, MatchedRecord on_match);
+// turned into a comma, and is handed to on_match when it starts with the identifier. The
+// test runs on the raw record; only matching records are copied into CHR and LINE.
+void read_station_records(LakeScan& scan, rec::FileRecords& file, char replaced, MatchedRecord on_match);
 
-// The year index k and slot of the record fields YEAR, MONTH, DAY. False for a year outside
-// START_YEAR..END_YEAR (silently) and for a date that cannot be placed (with a log line).
-bool place_record(Run& run, std::int32_t& k, std::int32_t& slot);
+// Reads REC_ID, REC_TEXT (when with_text), YEAR, MONTH, DAY and FLOW from LINE: one
+// list-directed read, its status returned. Working ahead, a field the record leaves unset
+// keeps the value of an earlier file, so it stays unknown.
+int read_unknown_fields(LakeScan& scan, bool with_text, rec::ReadError* err);
+inline int read_record_fields(LakeScan& scan, bool with_text, rec::ReadError* err) {
+  StationRecord& s = *scan.s;
+  if (!scan.fields_known) return read_unknown_fields(scan, with_text, err);
+  if (with_text) return rec::read_list(scan.line->view(), {s.REC_ID, s.REC_TEXT, s.YEAR, s.MONTH, s.DAY, s.FLOW}, err);
+  return rec::read_list(scan.line->view(), {s.REC_ID, s.YEAR, s.MONTH, s.DAY, s.FLOW}, err);
+}
+
+enum class Placed { yes, no, unknown };
+
+// The year index k and slot of the record fields YEAR, MONTH, DAY. No for a year outside
+// START_YEAR..END_YEAR (silently) and for a date that cannot be placed (with a log line);
+// unknown when the scan does not know the fields it needs.
+Placed place_record(LakeScan& scan, std::int32_t& k, std::int32_t& slot);
 
 // "ng =" with the lake count, then "is this ok?", on the console.
 void write_lake_count_lines(Run& run);

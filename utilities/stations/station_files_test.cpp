@@ -15,9 +15,10 @@ using StationFiles = StationRun;
 int matched = 0;
 std::string matched_line;
 
-void count_match(::Run& run, std::int32_t, const rec::FileRecords&, std::string_view raw) {
+bool count_match(LakeScan& scan, const rec::FileRecords&, std::string_view raw) {
   ++matched;
-  matched_line = std::string(run.LINE.trimmed()) + (raw.empty() ? " (no record)" : "");
+  matched_line = std::string(scan.line->trimmed()) + (raw.empty() ? " (no record)" : "");
+  return true;
 }
 
 // A read that fails is reported and the loop goes on with CHR as the last record left it:
@@ -34,7 +35,8 @@ TEST_F(StationFiles, FailedReadIsReportedAndCarriesOnWithChr) {
     rec::read_chars(chr, run.station.CHR);
     rec::FileRecords file;
     file.attach(e2e::open_write_only(dir.path / "w"), "a file open for writing only", true);  // reads fail
-    read_station_records(run, 1, file, '/', count_match);
+    LakeScan scan = run_scan(run, 1);
+    read_station_records(scan, file, '/', count_match);
     // The status is the host's error number.
     const std::string told = log();
     const std::string head = " Problems reading 05AB001_Daily_Flow_ts.csv" + std::string(35, ' ') + "\n" +
@@ -51,9 +53,10 @@ TEST_F(StationFiles, FailedReadIsReportedAndCarriesOnWithChr) {
 
 std::vector<std::string> matched_chr, matched_full_line;
 
-void keep_buffers(::Run& run, std::int32_t, const rec::FileRecords&, std::string_view) {
-  matched_chr.emplace_back(run.station.CHR.data(), run.station.CHR.size());
-  matched_full_line.emplace_back(run.LINE.view());
+bool keep_buffers(LakeScan& scan, const rec::FileRecords&, std::string_view) {
+  matched_chr.emplace_back(scan.s->CHR.data(), scan.s->CHR.size());
+  matched_full_line.emplace_back(scan.line->view());
+  return true;
 }
 
 // CHR and LINE hold all 512 characters of a record, blanks after it, whatever longer record
@@ -96,8 +99,9 @@ TEST_F(StationFiles, ChrAndLineHoldEachRecordBlankFilled) {
   matched_chr.clear();
   matched_full_line.clear();
   rec::FileRecords f;
-  ASSERT_TRUE(open_station_file(run, 1, f));
-  read_station_records(run, 1, f, '/', keep_buffers);
+  ASSERT_TRUE(open_station_file(run.FLN(1), f));
+  LakeScan scan = run_scan(run, 1);
+  read_station_records(scan, f, '/', keep_buffers);
   EXPECT_EQ(matched_chr, want_chr);
   EXPECT_EQ(matched_full_line, want_chr);
   EXPECT_EQ(std::string(run.station.CHR.data(), 512), chr);

@@ -1,5 +1,6 @@
 #include "years/year_loop.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "state/stop.h"
 #include "state/year_now.h"
 #include "state/yearly_name.h"
+#include "years/rows_ahead.h"
+#include "years/year_block.h"
 #include "years/selection.h"
 
 namespace {
@@ -28,13 +31,30 @@ void check_selection(const Run& run) {
 
 }  // namespace
 
-void write_years(Run& run) {
+void write_years(Run& run, int threads) {
   const std::int32_t last = run.END_YEAR;  // taken once, when the loop starts
   if (last < run.START_YEAR) return;
   check_selection(run);
   const std::string tildes(45, '~');
   std::vector<float> scratch;
   GapReport gaps = start_gap_report(run);
+  // With a second processor the next year's rows are formatted while this year's files are
+  // written, from blocks of years gathered before any of their years is selected.
+  std::unique_ptr<RowsAhead> ahead;
+  YearBlock blocks[2];
+  auto block_of = [&](std::int32_t k) -> YearBlock& {
+    return blocks[static_cast<std::size_t>((k - 1) / YearBlock::kYears) % 2];
+  };
+  if (threads > 1 && release_rows_wanted(run)) {
+    ahead = std::make_unique<RowsAhead>(run.lakes.lake_count);
+    if (ahead->start()) {
+      const YearNow first = year_now(run.START_YEAR, run.START_YEAR);
+      gather_year_block(run, first.k, block_of(first.k));
+      ahead->ask(first, block_of(first.k).year(first.k));
+    } else {
+      ahead.reset();
+    }
+  }
   for (std::int64_t year = run.START_YEAR; year <= last; ++year) {
     const YearNow y = year_now(static_cast<std::int32_t>(year), run.START_YEAR);
     run.console.list({});
@@ -43,11 +63,26 @@ void write_years(Run& run) {
     run.console.list({"year_now=", y.year});
     run.log.list({"year_now=", y.year});
     if (year == run.START_YEAR) select_lake_tables(run);
-    select_year_values(run, y.k, y.day_count, scratch);
-    run.n = run.lakes.lake_count;
-    tally_year(run, y, gaps);
-    name_release_file(run, y.year);
-    write_release_file(run, y, scratch);
+    if (!ahead) {
+      select_year_values(run, y.k, y.day_count, scratch);
+      run.n = run.lakes.lake_count;
+      tally_year(run, y, gaps);
+      name_release_file(run, y.year);
+      write_release_file(run, y, scratch);
+    } else {
+      run.n = run.lakes.lake_count;
+      tally_year(run, y, gaps, block_of(y.k).year(y.k), YearBlock::kDays);
+      if (year < last) {
+        const YearNow next = year_now(static_cast<std::int32_t>(year + 1), run.START_YEAR);
+        if (!block_of(next.k).holds(next.k)) gather_year_block(run, next.k, block_of(next.k));
+        ahead->ask(next, block_of(next.k).year(next.k));
+      }
+      const std::string* rows = ahead->rows(y);
+      // The array as the one-processor loop leaves it; no later year reads this one.
+      select_year_values(run, y.k, y.day_count, scratch);
+      name_release_file(run, y.year);
+      write_release_file(run, y, scratch, rows);
+    }
     write_elevation_file(run, y);
   }
   write_gap_report(run, gaps);

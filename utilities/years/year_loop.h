@@ -3,4 +3,5 @@
 
 struct Run;
 
-void write_years(Run& run);
+// With threads > 1 a second thread formats the release rows a year ahead.
+void write_years(Run& run, int threads = 1);

@@ -1,0 +1,69 @@
+#include "years/rows_ahead.h"
+
+#include <system_error>
+
+#include "ensim/release_file.h"
+#include "years/year_block.h"
+
+RowsAhead::~RowsAhead() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  asked_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+bool RowsAhead::start() {
+  try {
+    thread_ = std::thread([this] { work(); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+void RowsAhead::ask(const YearNow& y, const float* columns) {
+  {
+    std::lock_guard lock(mutex_);
+    Year& year = slot(y);
+    year.y = y;
+    year.columns = columns;
+    year.asked = true;
+    year.done = false;
+  }
+  asked_.notify_all();
+}
+
+const std::string* RowsAhead::rows(const YearNow& y) {
+  Year& year = slot(y);
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [&] { return year.done; });
+  year.asked = false;
+  return year.failed ? nullptr : &year.rows;
+}
+
+void RowsAhead::work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    Year* year = nullptr;
+    asked_.wait(lock, [&] {
+      if (stopping_) return true;
+      for (Year& candidate : years_)
+        if (candidate.asked && !candidate.done && (year == nullptr || candidate.y.k < year->y.k)) year = &candidate;
+      return year != nullptr;
+    });
+    if (stopping_) return;
+    lock.unlock();
+    year->rows.clear();
+    year->failed = false;
+    try {
+      format_release_rows(year->rows, year->columns, YearBlock::kDays, n_, year->y);
+    } catch (...) {
+      year->failed = true;  // out of memory, most likely: the run formats the year itself
+    }
+    lock.lock();
+    year->done = true;
+    done_.notify_all();
+  }
+}
