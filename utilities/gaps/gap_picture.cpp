@@ -37,20 +37,7 @@ void put_heading(std::string& out, const GapReport& r, std::int64_t years) {
     with_value += row.with_value;
     from_flow_file += row.from_flow_file;
   }
-  out += "<title>Tarnex gap report, ";
-  put_years(out, r.first_year, r.last_year);
-  end_line(out, "</title>");
-  out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>";
-  out += rec::kLineEnd;
-  open_text(out, 10, 24, " font-size=\"16\" font-weight=\"bold\"");
-  out += "Tarnex gap report, ";
-  put_years(out, r.first_year, r.last_year);
-  end_line(out, "</text>");
-  open_text(out, 10, 44, " font-size=\"12\"");
-  out += "columns: ";
-  rec::put_int_plain(out, r.columns);
-  out += ", years: ";
-  rec::put_int_plain(out, years);
+  put_heading_start(out, "Tarnex gap report", r.first_year, r.last_year, r.columns, years);
   out += ", lake-days: ";
   rec::put_int_plain(out, days);
   out += ", with a value: ";

@@ -152,20 +152,7 @@ float median(float* v, std::int64_t n) {
 }
 
 void put_heading(std::string& out, const Run& run, std::int64_t columns, std::int64_t years, const Scale& s) {
-  out += "<title>Tarnex releases, ";
-  put_years(out, run.START_YEAR, run.END_YEAR);
-  end_line(out, "</title>");
-  out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>";
-  out += rec::kLineEnd;
-  open_text(out, 10, 24, " font-size=\"16\" font-weight=\"bold\"");
-  out += "Tarnex releases, ";
-  put_years(out, run.START_YEAR, run.END_YEAR);
-  end_line(out, "</text>");
-  open_text(out, 10, 44, " font-size=\"12\"");
-  out += "columns: ";
-  rec::put_int_plain(out, columns);
-  out += ", years: ";
-  rec::put_int_plain(out, years);
+  put_heading_start(out, "Tarnex releases", run.START_YEAR, run.END_YEAR, columns, years);
   out += ", days: ";
   rec::put_int_plain(out, s.total_days);
   out += ", days per pixel column: ";

@@ -33,6 +33,27 @@ void put_years(std::string& out, std::int32_t first_year, std::int32_t last_year
   rec::put_int_plain(out, last_year);
 }
 
+void put_heading_start(std::string& out, std::string_view title, std::int32_t first_year, std::int32_t last_year,
+                       std::int64_t columns, std::int64_t years) {
+  out += "<title>";
+  out += title;
+  out += ", ";
+  put_years(out, first_year, last_year);
+  end_line(out, "</title>");
+  out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>";
+  out += rec::kLineEnd;
+  open_text(out, 10, 24, " font-size=\"16\" font-weight=\"bold\"");
+  out += title;
+  out += ", ";
+  put_years(out, first_year, last_year);
+  end_line(out, "</text>");
+  open_text(out, 10, 44, " font-size=\"12\"");
+  out += "columns: ";
+  rec::put_int_plain(out, columns);
+  out += ", years: ";
+  rec::put_int_plain(out, years);
+}
+
 void put_date(std::string& out, std::int32_t year, std::int32_t day_of_year) {
   if (day_of_year == 0) return;
   const MonthDay md = month_day(year, day_of_year);
