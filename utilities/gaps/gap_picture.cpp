@@ -128,16 +128,7 @@ void write_gap_picture(rec::OutFile& file, const GapReport& r) {
   const std::int64_t width = std::max(grid_right + kTotalWidth, kMinWidth), height = grid_bottom + 64;
 
   std::string& out = file.buffer();
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-  out += rec::kLineEnd;
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\"";
-  put_attr(out, "width", width);
-  put_attr(out, "height", height);
-  out += " viewBox=\"0 0 ";
-  rec::put_int_plain(out, width);
-  out += ' ';
-  rec::put_int_plain(out, height);
-  end_line(out, "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">");
+  put_svg_start(out, width, height);
   put_heading(out, r, years);
   put_year_labels(out, r, years, kGridTop, true);
   open_text(out, total_x, kGridTop - 6, " font-size=\"10\" text-anchor=\"end\"");

@@ -342,16 +342,7 @@ void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& 
   const std::int64_t width = std::max(kPlotLeft + s.plot_width() + 20, kMinWidth), height = rows_end + 24;
 
   std::string& out = file.buffer();
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-  out += rec::kLineEnd;
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\"";
-  put_attr(out, "width", width);
-  put_attr(out, "height", height);
-  out += " viewBox=\"0 0 ";
-  rec::put_int_plain(out, width);
-  out += ' ';
-  rec::put_int_plain(out, height);
-  end_line(out, "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">");
+  put_svg_start(out, width, height);
   put_heading(out, run, columns, static_cast<std::int64_t>(day_counts.size()), s);
   put_year_lines(out, run, first_day, s, rows_end);
   file.written();

@@ -33,6 +33,19 @@ void put_years(std::string& out, std::int32_t first_year, std::int32_t last_year
   rec::put_int_plain(out, last_year);
 }
 
+void put_svg_start(std::string& out, std::int64_t width, std::int64_t height) {
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  out += rec::kLineEnd;
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+  put_attr(out, "width", width);
+  put_attr(out, "height", height);
+  out += " viewBox=\"0 0 ";
+  rec::put_int_plain(out, width);
+  out += ' ';
+  rec::put_int_plain(out, height);
+  end_line(out, "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">");
+}
+
 void put_heading_start(std::string& out, std::string_view title, std::int32_t first_year, std::int32_t last_year,
                        std::int64_t columns, std::int64_t years) {
   out += "<title>";

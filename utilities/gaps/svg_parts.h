@@ -26,6 +26,9 @@ void end_line(std::string& out, std::string_view closing);
 // "2004 to 2005", or "2004" for a single year.
 void put_years(std::string& out, std::int32_t first_year, std::int32_t last_year);
 
+// The XML declaration and the <svg> element of a picture width x height pixels.
+void put_svg_start(std::string& out, std::int64_t width, std::int64_t height);
+
 // The opening of a picture: its title, a white ground and the heading "{title}, 2004 to 2005",
 // then the line under it opened with "columns: n, years: n" for the caller to go on and close.
 void put_heading_start(std::string& out, std::string_view title, std::int32_t first_year, std::int32_t last_year,
