@@ -30,13 +30,19 @@ bool all_digits(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
-TEST(GapPicture, WellFormedWithOneCellAndTooltipPerRowOfTheTable) {
+// Runs the gaps fixture (2004 to 2005, four columns, lake 2 twice) in a copy under dir.
+void run_gaps_fixture(const e2e::TempDir& dir) {
   const fs::path fixture = e2e::source_dir() / "tests" / "fixtures" / "gaps";
-  e2e::TempDir dir;
   fs::copy(fixture / "setup", dir.path, fs::copy_options::recursive);
-  const fs::path wsc = dir.path / "resrl" / "WSC_data";
-  const e2e::Result r = e2e::run_tarnex(wsc, "n\n2004\n2005\n1\n");
+  const e2e::Result r = e2e::run_tarnex(dir.path / "resrl" / "WSC_data", "n\n2004\n2005\n1\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(GapPicture, WellFormedWithOneCellAndTooltipPerRowOfTheTable) {
+  e2e::TempDir dir;
+  const fs::path wsc = dir.path / "resrl" / "WSC_data";
+  run_gaps_fixture(dir);
+  if (HasFatalFailure()) return;
 
   // The table: a header, then year, column, lake, identifier, days, with a value, filled,
   // missing, first, last, longest; four columns (lake 2 twice) in each of two years.
@@ -83,12 +89,10 @@ TEST(GapPicture, WellFormedWithOneCellAndTooltipPerRowOfTheTable) {
 // Each release-file column is one row of the release picture, a group whose tooltip names
 // the lake and counts its days without a value over all the years, as the table does.
 TEST(ReleasePicture, OneRowAndTooltipPerColumnAgreeingWithTheTable) {
-  const fs::path fixture = e2e::source_dir() / "tests" / "fixtures" / "gaps";
   e2e::TempDir dir;
-  fs::copy(fixture / "setup", dir.path, fs::copy_options::recursive);
   const fs::path wsc = dir.path / "resrl" / "WSC_data";
-  const e2e::Result r = e2e::run_tarnex(wsc, "n\n2004\n2005\n1\n");
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  run_gaps_fixture(dir);
+  if (HasFatalFailure()) return;
 
   std::vector<std::string> table = e2e::split_lines(e2e::read_file(wsc / "Tarnex_gaps.csv"));
   ASSERT_EQ(table.size(), 1u + 2 * 4);
