@@ -98,14 +98,17 @@ using MatchedRecord = bool (*)(LakeScan& scan, const rec::FileRecords& file, std
 void read_station_records(LakeScan& scan, rec::FileRecords& file, char replaced, MatchedRecord on_match);
 
 // Reads REC_ID, REC_TEXT (when with_text), YEAR, MONTH, DAY and FLOW from LINE: one
-// list-directed read, its status returned. Working ahead, a field the record leaves unset
+// list-directed read, its status returned; flow_text, when given, gets the characters of LINE
+// that FLOW was read from, or stays empty. Working ahead, a field the record leaves unset
 // keeps the value of an earlier file, so it stays unknown.
 int read_unknown_fields(LakeScan& scan, bool with_text, rec::ReadError* err);
-inline int read_record_fields(LakeScan& scan, bool with_text, rec::ReadError* err) {
+inline int read_record_fields(LakeScan& scan, bool with_text, rec::ReadError* err,
+                              std::string_view* flow_text = nullptr) {
   StationRecord& s = *scan.s;
   if (!scan.fields_known) return read_unknown_fields(scan, with_text, err);
-  if (with_text) return rec::read_list(scan.line->view(), {s.REC_ID, s.REC_TEXT, s.YEAR, s.MONTH, s.DAY, s.FLOW}, err);
-  return rec::read_list(scan.line->view(), {s.REC_ID, s.YEAR, s.MONTH, s.DAY, s.FLOW}, err);
+  const rec::Target flow = flow_text != nullptr ? rec::Target(s.FLOW, *flow_text) : rec::Target(s.FLOW);
+  if (with_text) return rec::read_list(scan.line->view(), {s.REC_ID, s.REC_TEXT, s.YEAR, s.MONTH, s.DAY, flow}, err);
+  return rec::read_list(scan.line->view(), {s.REC_ID, s.YEAR, s.MONTH, s.DAY, flow}, err);
 }
 
 enum class Placed { yes, no, unknown };
