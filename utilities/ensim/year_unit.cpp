@@ -1,6 +1,5 @@
 #include "ensim/year_unit.h"
 
-#include "records/write_behind.h"
 #include "state/run.h"
 #include "state/stop.h"
 
@@ -18,10 +17,7 @@ void open_year_file(Run& run, YearFile& file, std::int32_t unit, bool ask_for_di
 }
 
 void close_year_file(Run& run, YearFile& file, std::int32_t unit) {
-  if (run.write_behind != nullptr)
-    run.write_behind->commit(std::move(file));
-  else
-    file.commit();
+  file.commit();
   const rec::Text<60>& name = run.FLN(unit);
   run.log.list({"Closed unit ", unit, " Filename=  ", name.part(1, 30)});
   run.console.list({"Closed unit ", unit, " Filename=  ", name.part(1, 30)});

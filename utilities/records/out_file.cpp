@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "host/host.h"
-#include "records/write_behind.h"
 
 namespace rec {
 
@@ -13,21 +12,6 @@ OutFile::~OutFile() {
   } catch (const Failure&) {
     // Reported by whoever closes the file on purpose; a destructor can only drop it.
   }
-}
-
-OutFile::OutFile(OutFile&& other) noexcept
-    : fd_(other.fd_),
-      owned_(other.owned_),
-      truncate_pending_(other.truncate_pending_),
-      line_buffered_(other.line_buffered_),
-      name_(std::move(other.name_)),
-      buf_(std::move(other.buf_)),
-      behind_(other.behind_) {
-  other.fd_ = -1;
-  other.owned_ = false;
-  other.truncate_pending_ = false;
-  other.buf_.clear();
-  other.behind_ = nullptr;
 }
 
 void OutFile::attach(int fd, std::string name, bool owned, bool truncate_on_first_write) {
@@ -61,25 +45,13 @@ void OutFile::flush() {
     return;
   }
   if (buf_.empty()) return;
-  const bool truncate = truncate_pending_;
-  truncate_pending_ = false;
-  if (behind_ != nullptr) {
-    behind_->write(*this, fd_, truncate);
-    return;
+  if (truncate_pending_) {
+    truncate_pending_ = false;
+    if (int err = host::truncate(fd_); err != 0) throw Failure("cannot write " + name_ + ": " + std::strerror(err));
   }
-  if (truncate) truncate_file(fd_, name_);  // a failure keeps the records
-  const int err = host::write(fd_, buf_.data(), buf_.size());
+  int err = host::write(fd_, buf_.data(), buf_.size());
   buf_.clear();
   if (err != 0) throw Failure("cannot write " + name_ + ": " + std::strerror(err));
-}
-
-void OutFile::truncate_file(int fd, const std::string& name) {
-  if (int err = host::truncate(fd); err != 0) throw Failure("cannot write " + name + ": " + std::strerror(err));
-}
-
-void OutFile::write_bytes(int fd, const std::string& name, std::string_view bytes) {
-  if (int err = host::write(fd, bytes.data(), bytes.size()); err != 0)
-    throw Failure("cannot write " + name + ": " + std::strerror(err));
 }
 
 void OutFile::sync() {

@@ -9,8 +9,6 @@
 
 #include "records/format.h"
 
-class WriteBehind;
-
 namespace rec {
 
 // A read, write, open or close whose status no caller tests failed: the run cannot go on.
@@ -24,8 +22,6 @@ class OutFile {
   OutFile() { buf_.reserve(kFlushAt + 4096); }
   OutFile(const OutFile&) = delete;
   OutFile& operator=(const OutFile&) = delete;
-  // Takes the other's descriptor and records; the other is left closed.
-  OutFile(OutFile&& other) noexcept;
   ~OutFile();
 
   // Takes fd (closed by close() when owned). With truncate_on_first_write the file keeps its
@@ -68,14 +64,6 @@ class OutFile {
   // Closes without writing the buffer (for a file being abandoned).
   void abandon();
 
-  // From now on the buffer is written out by behind, in order with its other work (null: by
-  // the file itself again).
-  void divert(WriteBehind* behind) { behind_ = behind; }
-  // The two steps of a write-out: emptying the file (the first time, when asked) and writing
-  // the records. Each throws Failure naming the file when it fails.
-  static void truncate_file(int fd, const std::string& name);
-  static void write_bytes(int fd, const std::string& name, std::string_view bytes);
-
  private:
   static constexpr std::size_t kFlushAt = 1 << 20;
   int fd_ = -1;
@@ -84,7 +72,6 @@ class OutFile {
   bool line_buffered_ = false;
   std::string name_;
   std::string buf_;
-  WriteBehind* behind_ = nullptr;
 };
 
 }  // namespace rec

@@ -16,11 +16,6 @@ class YearFile {
   YearFile() = default;
   YearFile(const YearFile&) = delete;
   YearFile& operator=(const YearFile&) = delete;
-  // Takes the other's open temporary file; the other is left with none.
-  YearFile(YearFile&& other) noexcept
-      : final_(std::move(other.final_)), temp_(std::move(other.temp_)), out_(std::move(other.out_)) {
-    other.temp_.clear();
-  }
   // A file not committed (a stop or failure while it is open) leaves no temporary file behind.
   ~YearFile();
 

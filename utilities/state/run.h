@@ -14,8 +14,6 @@
 #include "state/table.h"
 #include "state/value_array.h"
 
-class WriteBehind;
-
 struct Run {
   // Settings from the dialogue; fixed once it ends.
   rec::Text<1> answer1;       // first character of the natural-flow answer
@@ -41,9 +39,6 @@ struct Run {
   rec::OutFile console;        // standard output
   rec::OutFile log;            // Tarnex_info.txt, unit 51
   rec::FileRecords answers;    // standard input
-  // During the year loop on two processors: where the console's and log's write-outs and the
-  // yearly files' commits go, in order (see WriteBehind). Null: the run does them itself.
-  WriteBehind* write_behind = nullptr;
 
   std::int32_t n = 0;  // lake count: rules-table rows, then lake_count from the first year on
   LakeTables lakes;

@@ -8,7 +8,6 @@
 #include "ensim/release_file.h"
 #include "gaps/gap_files.h"
 #include "gaps/gap_tally.h"
-#include "records/write_behind.h"
 #include "state/run.h"
 #include "state/stop.h"
 #include "state/year_now.h"
@@ -56,48 +55,36 @@ void write_years(Run& run, int threads) {
       ahead.reset();
     }
   }
-  // With a second processor, a yearly file is forced to the disk and put in place while the
-  // next one is formatted; the console and log lines after it wait for it.
-  WriteBehind behind;
-  if (threads > 1 && behind.start({&run.console, &run.log})) run.write_behind = &behind;
-  try {
-    for (std::int64_t year = run.START_YEAR; year <= last; ++year) {
-      const YearNow y = year_now(static_cast<std::int32_t>(year), run.START_YEAR);
-      run.console.list({});
-      run.console.list({tildes});
-      run.log.list({tildes});
-      run.console.list({"year_now=", y.year});
-      run.log.list({"year_now=", y.year});
-      if (year == run.START_YEAR) select_lake_tables(run);
-      if (!ahead) {
-        select_year_values(run, y.k, y.day_count, scratch);
-        run.n = run.lakes.lake_count;
-        tally_year(run, y, gaps);
-        name_release_file(run, y.year);
-        write_release_file(run, y, scratch);
-      } else {
-        run.n = run.lakes.lake_count;
-        tally_year(run, y, gaps, block_of(y.k).year(y.k), YearBlock::kDays);
-        if (year < last) {
-          const YearNow next = year_now(static_cast<std::int32_t>(year + 1), run.START_YEAR);
-          if (!block_of(next.k).holds(next.k)) gather_year_block(run, next.k, block_of(next.k));
-          ahead->ask(next, block_of(next.k).year(next.k));
-        }
-        const std::string* rows = ahead->rows(y);
-        // The array as the one-processor loop leaves it; no later year reads this one.
-        select_year_values(run, y.k, y.day_count, scratch);
-        name_release_file(run, y.year);
-        write_release_file(run, y, scratch, rows);
+  for (std::int64_t year = run.START_YEAR; year <= last; ++year) {
+    const YearNow y = year_now(static_cast<std::int32_t>(year), run.START_YEAR);
+    run.console.list({});
+    run.console.list({tildes});
+    run.log.list({tildes});
+    run.console.list({"year_now=", y.year});
+    run.log.list({"year_now=", y.year});
+    if (year == run.START_YEAR) select_lake_tables(run);
+    if (!ahead) {
+      select_year_values(run, y.k, y.day_count, scratch);
+      run.n = run.lakes.lake_count;
+      tally_year(run, y, gaps);
+      name_release_file(run, y.year);
+      write_release_file(run, y, scratch);
+    } else {
+      run.n = run.lakes.lake_count;
+      tally_year(run, y, gaps, block_of(y.k).year(y.k), YearBlock::kDays);
+      if (year < last) {
+        const YearNow next = year_now(static_cast<std::int32_t>(year + 1), run.START_YEAR);
+        if (!block_of(next.k).holds(next.k)) gather_year_block(run, next.k, block_of(next.k));
+        ahead->ask(next, block_of(next.k).year(next.k));
       }
-      write_elevation_file(run, y);
+      const std::string* rows = ahead->rows(y);
+      // The array as the one-processor loop leaves it; no later year reads this one.
+      select_year_values(run, y.k, y.day_count, scratch);
+      name_release_file(run, y.year);
+      write_release_file(run, y, scratch, rows);
     }
-  } catch (...) {
-    run.write_behind = nullptr;
-    behind.finish();  // an earlier write or commit that failed is the run's failure
-    throw;
+    write_elevation_file(run, y);
   }
-  run.write_behind = nullptr;
-  behind.finish();
   write_gap_report(run, gaps);
   warn_lakes_without_value(run, gaps);
 }
