@@ -372,8 +372,8 @@ bool read_plain_record(std::string_view rec, std::span<const Target> targets) {
         while (p < end && !ends_value(*p)) ++p;
         const std::size_t n = std::min(static_cast<std::size_t>(p - first), t.len);
         char* dst = static_cast<char*>(t.p);
-        for (std::size_t k = 0; k < n; ++k) dst[k] = first[k];
-        for (std::size_t k = n; k < t.len; ++k) dst[k] = ' ';
+        std::memcpy(dst, first, n);
+        std::memset(dst + n, ' ', t.len - n);
         break;
       }
       case Target::Kind::Int32:

@@ -20,7 +20,7 @@ void set_column_texts(Run& run) {
 // means the export is not what it claims to be: the run ends and says where.
 [[noreturn]] void fail_unreadable(const LakeScan& scan, const rec::FileRecords& file, std::string_view raw,
                                   const rec::ReadError& err) {
-  std::string_view text = raw.empty() ? scan.line->trimmed() : rec::trim_right(raw.substr(0, scan.line->size()));
+  std::string_view text = rec::trim_right(raw.empty() ? scan.record : raw.substr(0, scan.record.size()));
   std::string message = std::string(scan.name->trimmed()) + ", line " + std::to_string(file.records_read()) +
                         ": \"" + std::string(text) + "\": ";
   if (err.value.empty())
