@@ -344,52 +344,40 @@ char* list_real(char* p, float v) {
 // text is not such a decimal or does not give v.
 char* list_real_read_as(char* p, float v, std::string_view t) {
   static constexpr float kExactPow10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-  std::size_t k = 0;
-  const bool negative = !t.empty() && t[0] == '-';
-  if (!t.empty() && (t[0] == '-' || t[0] == '+')) ++k;
-  std::size_t int_first = k;
-  while (k < t.size() && t[k] >= '0' && t[k] <= '9') ++k;
-  std::size_t int_end = k;
-  std::size_t frac_first = k, frac_end = k;
-  if (k < t.size() && t[k] == '.') {
-    frac_first = frac_end = ++k;
-    while (k < t.size() && t[k] >= '0' && t[k] <= '9') ++k;
-    frac_end = k;
-  }
-  if (k != t.size()) return nullptr;
-  while (int_first < int_end && t[int_first] == '0') ++int_first;      // 007.1 is 7.1
-  while (frac_end > frac_first && t[frac_end - 1] == '0') --frac_end;  // 7.100 is 7.1
-  const std::size_t int_digits = int_end - int_first;
-  const std::size_t frac_digits = frac_end - frac_first;
-  // The significant digits: from the first digit that is not 0 to the last one that is not.
-  std::size_t lead = 0;  // zeros after the point before the first significant digit
-  if (int_digits == 0)
-    while (lead < frac_digits && t[frac_first + lead] == '0') ++lead;
-  std::size_t significant = int_digits + frac_digits - lead;
-  if (frac_digits == 0)
-    for (std::size_t j = int_end; j > int_first && t[j - 1] == '0'; --j) --significant;
+  static constexpr std::uint64_t kPow10[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  const char* s = t.data();
+  const char* const end = s + t.size();
+  const bool negative = s < end && *s == '-';
+  if (s < end && (*s == '-' || *s == '+')) ++s;
+  // The digits as one integer m, in one pass.
+  std::uint64_t m = 0;
+  const char* const int_first = s;
+  for (unsigned d; s < end && (d = static_cast<unsigned char>(*s) - 48u) <= 9; ++s) m = m * 10 + d;
+  const char* const int_end = s;
+  const char* frac_first = s;
+  if (s < end && *s == '.') frac_first = ++s;
+  for (unsigned d; s < end && (d = static_cast<unsigned char>(*s) - 48u) <= 9; ++s) m = m * 10 + d;
+  const char* frac_end = s;
+  if (s != end || frac_end - int_first > 17) return nullptr;
+  while (frac_end > frac_first && frac_end[-1] == '0') --frac_end, m /= 10;  // 7.100 is 7.1
+  const auto fraction = static_cast<std::size_t>(frac_end - frac_first);
   // At most 6 significant digits tell every float apart, so a decimal of that many that gives v
-  // is v's shortest form; 0.001 <= |v| < 10^7 is the fixed-point range of the list form.
-  if (significant == 0 || significant > 6 || int_digits > 7 || (int_digits == 0 && lead > 2)) return nullptr;
-  std::uint32_t m = 0;
-  for (std::size_t j = int_first; j < int_end; ++j) m = m * 10 + static_cast<std::uint32_t>(t[j] - '0');
-  for (std::size_t j = frac_first; j < frac_end; ++j) m = m * 10 + static_cast<std::uint32_t>(t[j] - '0');
-  const float mag = static_cast<float>(m) / kExactPow10[frac_digits];  // exact operands: the nearest float
+  // is v's shortest form; 0.001 <= |v| < 10^7 is the fixed-point range of the list form. With
+  // a fraction m ends in a digit that is not 0; without one, 7 digits need a last 0.
+  if (m == 0 || fraction > 10 || (fraction > 0 && m >= kPow10[6]) ||
+      (fraction == 0 && (m >= kPow10[7] || (m >= kPow10[6] && m % 10 != 0))) ||
+      (fraction > 3 && m < kPow10[fraction - 3]))
+    return nullptr;
+  const float mag = static_cast<float>(m) / kExactPow10[fraction];  // exact operands: the nearest float
   if (std::bit_cast<std::uint32_t>(negative ? -mag : mag) != std::bit_cast<std::uint32_t>(v)) return nullptr;
   if (negative) *p++ = '-';
-  if (int_digits == 0) {
-    *p++ = '0';
-  } else {
-    std::memcpy(p, t.data() + int_first, int_digits);
-    p += int_digits;
-  }
+  const char* digit = int_first;
+  while (digit < int_end && *digit == '0') ++digit;  // 007.1 is 7.1
+  if (digit == int_end) *p++ = '0';
+  while (digit < int_end) *p++ = *digit++;
   *p++ = '.';
-  if (frac_digits == 0) {
-    *p++ = '0';
-  } else {
-    std::memcpy(p, t.data() + frac_first, frac_digits);
-    p += frac_digits;
-  }
+  if (fraction == 0) *p++ = '0';
+  for (digit = frac_first; digit < frac_end;) *p++ = *digit++;
   return p;
 }
 
