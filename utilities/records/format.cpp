@@ -1,5 +1,6 @@
 #include "records/format.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -381,6 +382,37 @@ char* list_real_read_as(char* p, float v, std::string_view t) {
   return p;
 }
 
+// The digits of v. The integers of a log line (year indices, years, day slots, lake numbers)
+// are below 10000, written here two digits at a time.
+char* put_list_int(char* p, std::int32_t v) {
+  static constexpr auto kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int k = 0; k < 100; ++k) {
+      pairs[static_cast<std::size_t>(2 * k)] = static_cast<char>('0' + k / 10);
+      pairs[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>('0' + k % 10);
+    }
+    return pairs;
+  }();
+  if (v < 0 || v >= 10000) return std::to_chars(p, p + 12, v).ptr;
+  const auto u = static_cast<std::size_t>(v);
+  if (u < 10) {
+    *p = static_cast<char>('0' + u);
+    return p + 1;
+  }
+  if (u < 100) {
+    std::memcpy(p, &kPairs[2 * u], 2);
+    return p + 2;
+  }
+  if (u < 1000) {
+    *p = static_cast<char>('0' + u / 100);
+    std::memcpy(p + 1, &kPairs[2 * (u % 100)], 2);
+    return p + 3;
+  }
+  std::memcpy(p, &kPairs[2 * (u / 100)], 2);
+  std::memcpy(p + 2, &kPairs[2 * (u % 100)], 2);
+  return p + 4;
+}
+
 }  // namespace
 
 void put_list_real_read_as(std::string& out, float v, std::string_view read_as) {
@@ -517,7 +549,7 @@ void write_list(std::string& out, std::span<const Item> items) {
     } else {
       if (!first) *p++ = ' ';
       if (it.kind == ItemKind::Int) {
-        p = std::to_chars(p, p + 12, it.i).ptr;
+        p = put_list_int(p, it.i);
       } else if (char* end = it.text.empty() ? nullptr : list_real_read_as(p, it.r, it.text); end != nullptr) {
         p = end;
       } else {

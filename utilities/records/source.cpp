@@ -70,7 +70,7 @@ bool FileRecords::read_ahead(std::size_t cap) {
   return eof_;
 }
 
-bool FileRecords::at_end() {
+bool FileRecords::at_end_reading() {
   if (fd_ < 0) return true;
   while (begin_ == end_ && !eof_) {
     if (int err = fill(); err != 0) {
@@ -81,7 +81,7 @@ bool FileRecords::at_end() {
   return begin_ == end_;
 }
 
-int FileRecords::next(std::string_view& rec) {
+int FileRecords::next_reading(std::string_view& rec) {
   if (fd_ < 0) return 0;
   if (pending_error_ != 0) {
     int err = pending_error_;
