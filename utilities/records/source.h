@@ -41,17 +41,7 @@ class FileRecords : public RecordSource {
 
   // A whole record already in the buffer is delivered here; anything else reads on.
   int next(std::string_view& rec) final {
-    if (fd_ >= 0 && pending_error_ == 0) {
-      const char* start = buf_.data() + begin_;
-      if (const void* lf = std::memchr(start, '\n', end_ - begin_); lf != nullptr) {
-        std::size_t len = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-        begin_ += len + 1;
-        if (len > 0 && start[len - 1] == '\r') --len;
-        rec = std::string_view(start, len);
-        ++records_read_;
-        return 1;
-      }
-    }
+    if (fd_ >= 0 && pending_error_ == 0 && whole_line(rec)) return 1;
     return next_reading(rec);
   }
   std::string_view name() const override { return name_; }
@@ -74,6 +64,18 @@ class FileRecords : public RecordSource {
 
  private:
   int fill();  // reads more bytes; 0 on success or end of file, else an error number
+  // Delivers the next record when its line end is in the buffer.
+  bool whole_line(std::string_view& rec) {
+    const char* start = buf_.data() + begin_;
+    const void* lf = std::memchr(start, '\n', end_ - begin_);
+    if (lf == nullptr) return false;
+    std::size_t len = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+    begin_ += len + 1;
+    if (len > 0 && start[len - 1] == '\r') --len;
+    rec = std::string_view(start, len);
+    ++records_read_;
+    return true;
+  }
   bool at_end_reading();
   int next_reading(std::string_view& rec);
 
