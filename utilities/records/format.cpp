@@ -353,11 +353,11 @@ char* list_real_read_as(char* p, float v, std::string_view t) {
   // The digits as one integer m, in one pass.
   std::uint64_t m = 0;
   const char* const int_first = s;
-  for (unsigned d; s < end && (d = static_cast<unsigned char>(*s) - 48u) <= 9; ++s) m = m * 10 + d;
+  for (unsigned d; s < end && (d = static_cast<unsigned char>(*s) - unsigned{'0'}) <= 9; ++s) m = m * 10 + d;
   const char* const int_end = s;
   const char* frac_first = s;
   if (s < end && *s == '.') frac_first = ++s;
-  for (unsigned d; s < end && (d = static_cast<unsigned char>(*s) - 48u) <= 9; ++s) m = m * 10 + d;
+  for (unsigned d; s < end && (d = static_cast<unsigned char>(*s) - unsigned{'0'}) <= 9; ++s) m = m * 10 + d;
   const char* frac_end = s;
   if (s != end || frac_end - int_first > 17) return nullptr;
   while (frac_end > frac_first && frac_end[-1] == '0') --frac_end, m /= 10;  // 7.100 is 7.1
