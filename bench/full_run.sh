@@ -7,6 +7,13 @@
 # not charged to the run. Prints each round, then the median and range of wall time, CPU time and
 # peak resident memory, and the ratio of the program to the floor of the same round.
 #
+# The floor writes its bytes into one file and never waits for the disk, while the run forces
+# each yearly file and its directory entry to the disk before it names it. A second floor, the
+# durable floor (bench/durable_floor.cpp, built with the benchmarks), reads the inputs the same
+# way and writes every file the run writes with the run's sizes, the yearly files and report
+# pictures through the program's own YearFile (forced to the disk and put in place), the log
+# plainly; the program's ratio to it is printed too.
+#
 #   bench/full_run.sh [path/to/tarnex] [lakes] [first year] [last year] [rounds]
 #   BASELINE=path/to/other/tarnex   alternate a second binary and check that its files are the same
 #   BASELINE_ENV='NAME=value ...'   run the baseline with these variables (BASELINE defaults to the
@@ -17,6 +24,8 @@
 #                                   whose processors differ in speed, the runs are then comparable
 #   BENCH_KEEP=1                    keep the generated set-up for profiling (its template/)
 #   BENCH_SETUP=dir                 take the set-up from dir (a kept template/) instead of making it
+#   DURABLE_FLOOR=path              the durable floor's binary (default build/bench/tarnex_durable_floor;
+#                                   left out when there is none)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$here/build/tarnex}
@@ -27,6 +36,8 @@ rounds=${5:-5}
 idle=${IDLE:-2}
 [ -x "$bin" ] || { echo "no binary at $bin (build first: scripts/build)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
+durable=${DURABLE_FLOOR:-$here/build/bench/tarnex_durable_floor}
+[ -x "$durable" ] || { echo "no durable floor at $durable (scripts/test builds it): left out"; durable=""; }
 abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 bin=$(abs "$bin")
 binaries=("$bin")
@@ -119,6 +130,30 @@ run_floor() {
   echo "$(echo "$end - $start" | bc -l)"
 }
 
+# Every file a run writes under set-up $1 (the report pictures too), with its size: "durable" for
+# those the run forces to the disk, "plain" for the log.
+durable_plan() {
+  local f
+  for f in "$1"/resrl/*0101_rel.tb0 "$1"/level/*0101_ill.pt2 "$1/$wsc_rel"/Tarnex_*.svg; do
+    [ -e "$f" ] && echo "durable $(wc -c < "$f") ${f#"$1"/}"
+  done
+  echo "plain $(wc -c < "$1/$wsc_rel/Tarnex_info.txt") $wsc_rel/Tarnex_info.txt"
+}
+
+# The durable floor in a fresh copy at $1: read every input, write the run's files as it must.
+# Prints "wall".
+run_durable_floor() {
+  fresh_copy "$1"
+  local plan=$tmp/durable.plan f start end
+  { for f in "$1/$wsc_rel"/*.csv; do echo "read $f"; done
+    sed "s|^\([a-z]* [0-9]*\) |\1 $1/|" "$tmp/outputs.plan"; } > "$plan"
+  sync
+  start=$(now)
+  "${pin[@]}" "$durable" < "$plan"
+  end=$(now)
+  echo "$(echo "$end - $start" | bc -l)"
+}
+
 # Same files but for the creation-date line 9 of the yearly files.
 same_outputs() {
   local a=$1 b=$2 f rel
@@ -133,17 +168,25 @@ same_outputs() {
 
 declare -A wall user sys peak
 floor=()
+durable_floor=()
 out_bytes=0
 # A round runs the program, the baseline and the floor, and the next round the same in the
 # opposite order, so that a machine slowly getting faster or slower favours none of them.
 for (( r = 1; r <= rounds; r++ )); do
   jobs=("${!binaries[@]}" floor)
+  [ -n "$durable" ] && jobs+=(durable)
   if [ $(( r % 2 )) -eq 0 ]; then
     reversed=()
     for (( j = ${#jobs[@]} - 1; j >= 0; j-- )); do reversed+=("${jobs[$j]}"); done
     jobs=("${reversed[@]}")
   fi
   for b in "${jobs[@]}"; do
+    if [ "$b" = durable ]; then
+      f=$(run_durable_floor "$tmp/durable")
+      durable_floor+=("$f")
+      printf 'round %d  durable   wall %.3f s\n' "$r" "$f"
+      continue
+    fi
     if [ "$b" = floor ]; then
       f=$(run_floor "$tmp/floor")
       floor+=("$f")
@@ -157,6 +200,7 @@ for (( r = 1; r <= rounds; r++ )); do
       [ "$n" -eq $(( 2 * years + 1 )) ] || { echo "missing output files ($n)" >&2; exit 1; }
       out_bytes=$(cat $(output_files "$tmp/run0") | wc -c)
       log_bytes=$(wc -c < "$tmp/run0/$wsc_rel/Tarnex_info.txt")
+      durable_plan "$tmp/run0" > "$tmp/outputs.plan"
     fi
     printf 'round %d  %-9s wall %.3f s  user %s s  system %s s  peak %.1f MiB\n' "$r" \
       "$([ "$b" -eq 0 ] && echo program || echo baseline)" "$w" "$u" "$s" "$(echo "$m / 1024" | bc -l)"
@@ -177,6 +221,8 @@ printf 'set-up           %d lakes x %d years: %d input files, %.1f MiB\n' "$lake
 printf 'outputs          %d files, %.1f MiB (log %.1f MiB)\n' $(( 2 * years + 1 )) \
   "$(echo "$out_bytes / 1048576" | bc -l)" "$(echo "$log_bytes / 1048576" | bc -l)"
 printf 'floor            %s s  (median, range of %d rounds)\n' "$(echo "${floor[*]}" | stats)" "$rounds"
+[ -n "$durable" ] && printf 'durable floor    %s s  (%d files forced to the disk)\n' \
+  "$(echo "${durable_floor[*]}" | stats)" "$(grep -c '^durable' "$tmp/outputs.plan")"
 for b in "${!binaries[@]}"; do
   label=$([ "$b" -eq 0 ] && echo program || echo baseline)
   ratios=""
@@ -185,6 +231,11 @@ for b in "${!binaries[@]}"; do
   printf '%-16s %s s wall, user %s s, system %s s\n' "$label" "$(echo "${wall[$b]}" | stats)" \
     "$(echo "${user[$b]}" | stats)" "$(echo "${sys[$b]}" | stats)"
   printf '%-16s ratio to the floor %s (goal: at most 1.5)\n' "" "$(echo "$ratios" | stats)"
+  if [ -n "$durable" ]; then
+    ratios=""
+    for (( r = 0; r < rounds; r++ )); do ratios+="$(echo "${ws[$r]} / ${durable_floor[$r]}" | bc -l) "; done
+    printf '%-16s ratio to the durable floor %s\n' "" "$(echo "$ratios" | stats)"
+  fi
   printf '%-16s peak memory %s MiB (goal: at most 48)\n' "" \
     "$(for m in ${peak[$b]}; do echo "$m / 1024" | bc -l; done | tr '\n' ' ' | stats)"
 done

@@ -1,5 +1,7 @@
 #include "records/format.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -339,7 +341,86 @@ char* list_real(char* p, float v) {
   return p;
 }
 
+// v written from the decimal it was read from (see put_list_real_read_as); nullptr when the
+// text is not such a decimal or does not give v.
+char* list_real_read_as(char* p, float v, std::string_view t) {
+  static constexpr float kExactPow10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  static constexpr std::uint64_t kPow10[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  const char* s = t.data();
+  const char* const end = s + t.size();
+  const bool negative = s < end && *s == '-';
+  if (s < end && (*s == '-' || *s == '+')) ++s;
+  // The digits as one integer m, in one pass.
+  std::uint64_t m = 0;
+  const char* const int_first = s;
+  for (unsigned d; s < end && (d = static_cast<unsigned char>(*s) - unsigned{'0'}) <= 9; ++s) m = m * 10 + d;
+  const char* const int_end = s;
+  const char* frac_first = s;
+  if (s < end && *s == '.') frac_first = ++s;
+  for (unsigned d; s < end && (d = static_cast<unsigned char>(*s) - unsigned{'0'}) <= 9; ++s) m = m * 10 + d;
+  const char* frac_end = s;
+  if (s != end || frac_end - int_first > 17) return nullptr;
+  while (frac_end > frac_first && frac_end[-1] == '0') --frac_end, m /= 10;  // 7.100 is 7.1
+  const auto fraction = static_cast<std::size_t>(frac_end - frac_first);
+  // At most 6 significant digits tell every float apart, so a decimal of that many that gives v
+  // is v's shortest form; 0.001 <= |v| < 10^7 is the fixed-point range of the list form. With
+  // a fraction m ends in a digit that is not 0; without one, 7 digits need a last 0.
+  if (m == 0 || fraction > 10 || (fraction > 0 && m >= kPow10[6]) ||
+      (fraction == 0 && (m >= kPow10[7] || (m >= kPow10[6] && m % 10 != 0))) ||
+      (fraction > 3 && m < kPow10[fraction - 3]))
+    return nullptr;
+  const float mag = static_cast<float>(m) / kExactPow10[fraction];  // exact operands: the nearest float
+  if (std::bit_cast<std::uint32_t>(negative ? -mag : mag) != std::bit_cast<std::uint32_t>(v)) return nullptr;
+  if (negative) *p++ = '-';
+  const char* digit = int_first;
+  while (digit < int_end && *digit == '0') ++digit;  // 007.1 is 7.1
+  if (digit == int_end) *p++ = '0';
+  while (digit < int_end) *p++ = *digit++;
+  *p++ = '.';
+  if (fraction == 0) *p++ = '0';
+  for (digit = frac_first; digit < frac_end;) *p++ = *digit++;
+  return p;
+}
+
+// The digits of v. The integers of a log line (year indices, years, day slots, lake numbers)
+// are below 10000, written here two digits at a time.
+char* put_list_int(char* p, std::int32_t v) {
+  static constexpr auto kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int k = 0; k < 100; ++k) {
+      pairs[static_cast<std::size_t>(2 * k)] = static_cast<char>('0' + k / 10);
+      pairs[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>('0' + k % 10);
+    }
+    return pairs;
+  }();
+  if (v < 0 || v >= 10000) return std::to_chars(p, p + 12, v).ptr;
+  const auto u = static_cast<std::size_t>(v);
+  if (u < 10) {
+    *p = static_cast<char>('0' + u);
+    return p + 1;
+  }
+  if (u < 100) {
+    std::memcpy(p, &kPairs[2 * u], 2);
+    return p + 2;
+  }
+  if (u < 1000) {
+    *p = static_cast<char>('0' + u / 100);
+    std::memcpy(p + 1, &kPairs[2 * (u % 100)], 2);
+    return p + 3;
+  }
+  std::memcpy(p, &kPairs[2 * (u / 100)], 2);
+  std::memcpy(p + 2, &kPairs[2 * (u % 100)], 2);
+  return p + 4;
+}
+
 }  // namespace
+
+void put_list_real_read_as(std::string& out, float v, std::string_view read_as) {
+  char buf[kListRealMax];
+  char* end = list_real_read_as(buf, v, read_as);
+  if (end == nullptr) end = list_real(buf, v);
+  out.append(buf, static_cast<std::size_t>(end - buf));
+}
 
 void put_list_real(std::string& out, float v) {
   char buf[kListRealMax];
@@ -467,10 +548,13 @@ void write_list(std::string& out, std::span<const Item> items) {
       after_number = false;
     } else {
       if (!first) *p++ = ' ';
-      if (it.kind == ItemKind::Int)
-        p = std::to_chars(p, p + 12, it.i).ptr;
-      else
+      if (it.kind == ItemKind::Int) {
+        p = put_list_int(p, it.i);
+      } else if (char* end = it.text.empty() ? nullptr : list_real_read_as(p, it.r, it.text); end != nullptr) {
+        p = end;
+      } else {
         p = list_real(p, it.r);
+      }
       after_number = true;
     }
     first = false;

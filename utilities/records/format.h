@@ -36,6 +36,9 @@ struct Item {
   Item(std::int32_t v) : kind(ItemKind::Int), i(v) {}                // NOLINT
   Item(std::int16_t v) : kind(ItemKind::Int), i(v) {}                // NOLINT
   Item(float v) : kind(ItemKind::Real), r(v) {}                      // NOLINT
+  // A real with the characters it was read from: a list-directed line can then often take
+  // its digits from them (see put_list_real_read_as).
+  Item(float v, std::string_view read_as) : kind(ItemKind::Real), text(read_as), r(v) {}
 };
 
 using Items = std::initializer_list<Item>;
@@ -108,5 +111,9 @@ void put_list_real(std::string& out, float v);
 // The same through the general conversion alone, which put_list_real leaves for a faster
 // one in the fixed-point range: what that faster path is checked against.
 void put_list_real_general(std::string& out, float v);
+// The same for a value read from read_as: a plain decimal of at most 6 significant digits in
+// the fixed-point range that gives v is v's shortest form already, so its own digits are
+// written; anything else goes through put_list_real.
+void put_list_real_read_as(std::string& out, float v, std::string_view read_as);
 
 }  // namespace rec

@@ -176,6 +176,16 @@ TEST(ListOutput, Lines) {
   for (const auto& [items, expected] : cases) EXPECT_EQ(list(items), expected);
 }
 
+// Integers are their digits whatever their length: every length the short path writes, its
+// edges and what lies past them.
+TEST(ListOutput, IntegersOfEveryLength) {
+  for (std::int32_t v : {0, 7, 9, 10, 42, 99, 100, 366, 999, 1000, 2004, 9999, 10000, 65535, -1, -9999,
+                         INT32_MAX, INT32_MIN}) {
+    EXPECT_EQ(list({v}), " " + std::to_string(v) + "\n");
+    EXPECT_EQ(list({"k", v, v}), " k " + std::to_string(v) + " " + std::to_string(v) + "\n");
+  }
+}
+
 TEST(ListOutput, RealsReadBackToTheSameFloat) {
   // Shown with at most 7 significant digits, every value read from a text of up to 7
   // digits comes back unchanged.

@@ -294,6 +294,7 @@ struct ListScanner {
       if (status == kOutOfRange) return fail_value(status, tok, "a real number within the range of a 32-bit real");
       if (status != 0) return fail_value(status, tok, "a real number");
       *static_cast<float*>(t.p) = f;
+      if (t.read_as != nullptr) *t.read_as = {};  // its record may be gone by the end of the read
       return 0;
     }
     std::int64_t v;
@@ -371,8 +372,8 @@ bool read_plain_record(std::string_view rec, std::span<const Target> targets) {
         while (p < end && !ends_value(*p)) ++p;
         const std::size_t n = std::min(static_cast<std::size_t>(p - first), t.len);
         char* dst = static_cast<char*>(t.p);
-        for (std::size_t k = 0; k < n; ++k) dst[k] = first[k];
-        for (std::size_t k = n; k < t.len; ++k) dst[k] = ' ';
+        std::memcpy(dst, first, n);
+        std::memset(dst + n, ' ', t.len - n);
         break;
       }
       case Target::Kind::Int32:
@@ -404,6 +405,7 @@ bool read_plain_record(std::string_view rec, std::span<const Target> targets) {
         if (p == digits || (p - digits == 1 && *digits == '.') || (p < end && !ends_value(*p))) return false;
         const float f = static_cast<float>(m) / kExactPow10[fraction];
         *static_cast<float*>(t.p) = negative ? -f : f;
+        if (t.read_as != nullptr) *t.read_as = {first, static_cast<std::size_t>(p - first)};
         break;
       }
     }

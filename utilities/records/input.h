@@ -25,12 +25,16 @@ struct Target {
   Kind kind;
   void* p;
   std::size_t len = 0;  // length of a text target
+  // Where the read of an in-memory line of the common shape puts the characters a real target
+  // was read from (a view into the line); any other read that stores the value empties it.
+  std::string_view* read_as = nullptr;
 
   template <std::size_t N>
   Target(Text<N>& t) : kind(Kind::Text), p(t.data()), len(N) {}  // NOLINT
   Target(std::int32_t& v) : kind(Kind::Int32), p(&v) {}          // NOLINT
   Target(std::int16_t& v) : kind(Kind::Int16), p(&v) {}          // NOLINT
   Target(float& v) : kind(Kind::Real), p(&v) {}                  // NOLINT
+  Target(float& v, std::string_view& read_as) : kind(Kind::Real), p(&v), read_as(&read_as) {}
   Target(char* text, std::size_t n) : kind(Kind::Text), p(text), len(n) {}
 };
 

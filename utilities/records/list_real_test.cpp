@@ -163,6 +163,58 @@ TEST(ListReal, AsTheGeneralConversionWritesIt) {
   for (float v : random_values(300000)) check(v);
 }
 
+// A value written from the decimal it was read from is what put_list_real writes, for every
+// plain decimal the station files hold: each mantissa of up to 4 digits and a sample of 5 to 7
+// digits, with the point anywhere, leading and trailing zeros and a sign; and texts that must
+// not be used (more digits, exponents, zero, outside the fixed-point range, another value).
+TEST(ListReal, FromTheDecimalItWasReadFrom) {
+  auto check = [](const std::string& text) {
+    float v = 0.0f;
+    std::string_view read_as;
+    ASSERT_EQ(rec::read_list(text, {rec::Target(v, read_as)}), 0) << text;
+    std::string got;
+    rec::put_list_real_read_as(got, v, read_as);
+    ASSERT_EQ(got, list_real(v)) << text << " read as " << read_as;
+  };
+  std::vector<std::uint32_t> mantissas;
+  for (std::uint32_t m = 0; m < 10000; ++m) mantissas.push_back(m);
+  std::mt19937 gen(1216);
+  std::uniform_int_distribution<std::uint32_t> wide(10000, 9999999);
+  for (int k = 0; k < 20000; ++k) mantissas.push_back(wide(gen));
+  for (std::uint32_t m : mantissas) {
+    const std::string digits = std::to_string(m);
+    for (std::size_t point = 0; point <= digits.size() + 1; ++point) {
+      std::string text = digits;
+      if (point <= digits.size()) text.insert(text.size() - point, ".");
+      check(text);
+      check("-" + text);
+      if (m % 7 == 0) {
+        check("00" + text + (point <= digits.size() ? "00" : ""));
+        check("+" + text);
+        check("0.00" + digits);
+        check("0.000" + digits);
+      }
+    }
+  }
+  for (const char* text : {"0", "0.0", "-0.0", ".5", "5.", "-.25", "1e3", "1.5E-2", "0.001", "0.0009999",
+                           "9999999", "10000000", "1234567.5", "0.1234567", "16777216", "3.4028235E+38"})
+    check(text);
+
+  // The text is used only when it gives the value written.
+  std::string got;
+  rec::put_list_real_read_as(got, 2.0f, "1.5");
+  EXPECT_EQ(got, "2.0");
+  got.clear();
+  rec::put_list_real_read_as(got, 0.1f, "0.1000000001");
+  EXPECT_EQ(got, "0.1");
+  got.clear();
+  rec::put_list_real_read_as(got, -1.5f, "1.5");
+  EXPECT_EQ(got, "-1.5");
+  got.clear();
+  rec::write_list(got, {1, rec::Item(12.5f, "0012.500"), rec::Item(3.0f, "")});
+  EXPECT_EQ(got, " 1 12.5 3.0" + std::string(rec::kLineEnd));
+}
+
 // All 280 million floats of the fixed-point range; under a minute in an optimised build, so
 // run on demand:
 // tarnex_tests --gtest_also_run_disabled_tests --gtest_filter=ListReal.DISABLED_*

@@ -70,7 +70,7 @@ bool FileRecords::read_ahead(std::size_t cap) {
   return eof_;
 }
 
-bool FileRecords::at_end() {
+bool FileRecords::at_end_reading() {
   if (fd_ < 0) return true;
   while (begin_ == end_ && !eof_) {
     if (int err = fill(); err != 0) {
@@ -81,7 +81,7 @@ bool FileRecords::at_end() {
   return begin_ == end_;
 }
 
-int FileRecords::next(std::string_view& rec) {
+int FileRecords::next_reading(std::string_view& rec) {
   if (fd_ < 0) return 0;
   if (pending_error_ != 0) {
     int err = pending_error_;
@@ -89,19 +89,10 @@ int FileRecords::next(std::string_view& rec) {
     return err;
   }
   for (;;) {
-    const char* start = buf_.data() + begin_;
-    const void* lf = std::memchr(start, '\n', end_ - begin_);
-    if (lf != nullptr) {
-      std::size_t len = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-      begin_ += len + 1;
-      if (len > 0 && start[len - 1] == '\r') --len;
-      rec = std::string_view(start, len);
-      ++records_read_;
-      return 1;
-    }
+    if (whole_line(rec)) return 1;
     if (eof_) {
       if (begin_ == end_) return 0;
-      rec = std::string_view(start, end_ - begin_);
+      rec = std::string_view(buf_.data() + begin_, end_ - begin_);
       begin_ = end_;
       ++records_read_;
       return 1;

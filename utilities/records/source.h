@@ -1,6 +1,7 @@
 // Where records come from: a file or standard input read in large blocks, or one in-memory line.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +37,13 @@ class FileRecords : public RecordSource {
   // Closes the descriptor; returns 0 or the error number of a failed close.
   int close();
   // True when no further record can be had (end of file reached and every line delivered).
-  bool at_end();
+  bool at_end() { return (fd_ < 0 || begin_ == end_) && at_end_reading(); }
 
-  int next(std::string_view& rec) override;
+  // A whole record already in the buffer is delivered here; anything else reads on.
+  int next(std::string_view& rec) final {
+    if (fd_ >= 0 && pending_error_ == 0 && whole_line(rec)) return 1;
+    return next_reading(rec);
+  }
   std::string_view name() const override { return name_; }
 
   // Reads the rest of the file into memory, up to about cap bytes more, so that its records
@@ -59,6 +64,20 @@ class FileRecords : public RecordSource {
 
  private:
   int fill();  // reads more bytes; 0 on success or end of file, else an error number
+  // Delivers the next record when its line end is in the buffer.
+  bool whole_line(std::string_view& rec) {
+    const char* start = buf_.data() + begin_;
+    const void* lf = std::memchr(start, '\n', end_ - begin_);
+    if (lf == nullptr) return false;
+    std::size_t len = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+    begin_ += len + 1;
+    if (len > 0 && start[len - 1] == '\r') --len;
+    rec = std::string_view(start, len);
+    ++records_read_;
+    return true;
+  }
+  bool at_end_reading();
+  int next_reading(std::string_view& rec);
 
   int fd_ = -1;
   bool owned_ = false;

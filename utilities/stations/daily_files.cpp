@@ -20,7 +20,7 @@ void set_column_texts(Run& run) {
 // means the export is not what it claims to be: the run ends and says where.
 [[noreturn]] void fail_unreadable(const LakeScan& scan, const rec::FileRecords& file, std::string_view raw,
                                   const rec::ReadError& err) {
-  std::string_view text = raw.empty() ? scan.line->trimmed() : rec::trim_right(raw.substr(0, scan.line->size()));
+  std::string_view text = rec::trim_right(raw.empty() ? scan.record : raw.substr(0, scan.record.size()));
   std::string message = std::string(scan.name->trimmed()) + ", line " + std::to_string(file.records_read()) +
                         ": \"" + std::string(text) + "\": ";
   if (err.value.empty())
@@ -33,7 +33,8 @@ void set_column_texts(Run& run) {
 bool store_daily_record(LakeScan& scan, const rec::FileRecords& file, std::string_view raw) {
   StationRecord& s = *scan.s;
   rec::ReadError err;
-  if (read_record_fields(scan, true, &err) != 0) fail_unreadable(scan, file, raw, err);
+  std::string_view flow_text;  // the log line takes FLOW's digits from here when it can
+  if (read_record_fields(scan, true, &err, &flow_text) != 0) fail_unreadable(scan, file, raw, err);
   std::int32_t k = 0, slot = 0;
   const Placed placed = place_record(scan, k, slot);
   if (placed != Placed::yes) return placed == Placed::no;
@@ -43,7 +44,7 @@ bool store_daily_record(LakeScan& scan, const rec::FileRecords& file, std::strin
     store_daily_value(*scan.run, scan.i, {k, slot, s.FLOW});
   else
     scan.values->push_back({k, slot, s.FLOW});
-  rec::write_list(*scan.log, {k, s.YEAR, slot, scan.i, s.FLOW});
+  rec::write_list(*scan.log, {k, s.YEAR, slot, scan.i, rec::Item(s.FLOW, flow_text)});
   scan.logged();
   return true;
 }

@@ -115,6 +115,18 @@ void read_station_records(LakeScan& scan, rec::FileRecords& file, char replaced,
   // 512, so only those and the ones the record before left need writing. Not known on entry.
   std::size_t chr_used = s.CHR.size();
   std::size_t line_used = scan.line->size();
+  // LINE = CHR at every matching record. Only the last one's LINE outlasts the loop, and
+  // records after it change only CHR's first 7 characters, which were the identifier at the
+  // match: LINE is written once, when the loop ends.
+  bool matched = false;
+  const auto set_line = [&] {
+    if (!matched) return;
+    std::memcpy(line, chr, chr_used);
+    if (line_used > chr_used) std::memset(line + chr_used, ' ', line_used - chr_used);
+    std::memcpy(line, scan.id.c.data(), 7);
+    line_used = std::max<std::size_t>(chr_used, 7);
+  };
+  scan.record = std::string_view(chr, s.CHR.size());
   // REC_ID changes only when a matching record is read. Working ahead, the earlier files'
   // REC_ID is taken as not blank; the run checks that when it takes the scan.
   bool blank_id = false;
@@ -147,6 +159,7 @@ void read_station_records(LakeScan& scan, rec::FileRecords& file, char replaced,
     } else {
       // The read failed: go on with CHR as it stands, which an earlier file may have left.
       if (scan.ahead()) {
+        set_line();
         scan.needs_run_state = true;
         return;
       }
@@ -156,17 +169,16 @@ void read_station_records(LakeScan& scan, rec::FileRecords& file, char replaced,
       if (std::memcmp(chr, scan.id.c.data(), 7) != 0) continue;
       raw = {};
     }
-    // LINE = CHR.
-    std::memcpy(line, chr, chr_used);
-    if (line_used > chr_used) std::memset(line + chr_used, ' ', line_used - chr_used);
-    line_used = chr_used;
+    matched = true;
     scan.known.line = true;
     if (!on_match(scan, file, raw) || !scan.known.REC_ID) {
+      set_line();
       scan.needs_run_state = true;
       return;
     }
     blank_id = s.REC_ID.is_blank();
   }
+  set_line();
 }
 
 namespace {
@@ -181,7 +193,7 @@ int read_fields(std::string_view line, bool with_text, StationRecord& s, rec::Re
 int read_unknown_fields(LakeScan& scan, bool with_text, rec::ReadError* err) {
   StationRecord& s = *scan.s;
   KnownState& known = scan.known;
-  const std::string_view line = scan.line->view();
+  const std::string_view line = scan.record;
   if (known.REC_ID && (known.REC_TEXT || !with_text) && known.date()) return read_fields(line, with_text, s, err);
   // Some field still holds what an earlier file left, unknown here. The record is read twice,
   // from two different values in each such field: a field the read sets holds the same value

@@ -55,6 +55,9 @@ struct LakeScan {
   const rec::Text<60>* name = nullptr;  // the file's name, as FLN(i) holds it
   StationRecord* s = nullptr;           // the record state carried from file to file
   rec::Text<512>* line = nullptr;       // LINE
+  // The record a matching record's handler reads: CHR, which LINE equals from the match on.
+  // LINE itself is written once, when the record loop ends.
+  std::string_view record;
   std::string* log = nullptr;           // log records go here
   rec::OutFile* log_file = nullptr;     // the run's log (written out as records come), or null
   Run* run = nullptr;                   // values go into the run's value array at once, or
@@ -86,7 +89,8 @@ void close_station_file(rec::FileRecords& file);
 void write_unit_lines(Run& run, std::string_view what, std::int32_t i);
 
 // Called for a record whose first 7 characters, after the replacement, are the lake's
-// identifier; LINE holds the record. It must leave CHR and LINE as they are. raw is the
+// identifier; scan.record holds the record (as LINE does by the end of the loop). It must
+// leave CHR and LINE as they are. raw is the
 // record as read, empty when a failed read left the record loop with CHR as it stood. False
 // when the scan gives up at this record (it needs state it does not know).
 using MatchedRecord = bool (*)(LakeScan& scan, const rec::FileRecords& file, std::string_view raw);
@@ -98,14 +102,17 @@ using MatchedRecord = bool (*)(LakeScan& scan, const rec::FileRecords& file, std
 void read_station_records(LakeScan& scan, rec::FileRecords& file, char replaced, MatchedRecord on_match);
 
 // Reads REC_ID, REC_TEXT (when with_text), YEAR, MONTH, DAY and FLOW from LINE: one
-// list-directed read, its status returned. Working ahead, a field the record leaves unset
+// list-directed read, its status returned; flow_text, when given, gets the characters of LINE
+// that FLOW was read from, or stays empty. Working ahead, a field the record leaves unset
 // keeps the value of an earlier file, so it stays unknown.
 int read_unknown_fields(LakeScan& scan, bool with_text, rec::ReadError* err);
-inline int read_record_fields(LakeScan& scan, bool with_text, rec::ReadError* err) {
+inline int read_record_fields(LakeScan& scan, bool with_text, rec::ReadError* err,
+                              std::string_view* flow_text = nullptr) {
   StationRecord& s = *scan.s;
   if (!scan.fields_known) return read_unknown_fields(scan, with_text, err);
-  if (with_text) return rec::read_list(scan.line->view(), {s.REC_ID, s.REC_TEXT, s.YEAR, s.MONTH, s.DAY, s.FLOW}, err);
-  return rec::read_list(scan.line->view(), {s.REC_ID, s.YEAR, s.MONTH, s.DAY, s.FLOW}, err);
+  const rec::Target flow = flow_text != nullptr ? rec::Target(s.FLOW, *flow_text) : rec::Target(s.FLOW);
+  if (with_text) return rec::read_list(scan.record, {s.REC_ID, s.REC_TEXT, s.YEAR, s.MONTH, s.DAY, flow}, err);
+  return rec::read_list(scan.record, {s.REC_ID, s.YEAR, s.MONTH, s.DAY, flow}, err);
 }
 
 enum class Placed { yes, no, unknown };

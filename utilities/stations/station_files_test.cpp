@@ -17,7 +17,7 @@ std::string matched_line;
 
 bool count_match(LakeScan& scan, const rec::FileRecords&, std::string_view raw) {
   ++matched;
-  matched_line = std::string(scan.line->trimmed()) + (raw.empty() ? " (no record)" : "");
+  matched_line = std::string(rec::trim_right(scan.record)) + (raw.empty() ? " (no record)" : "");
   return true;
 }
 
@@ -47,6 +47,7 @@ TEST_F(StationFiles, FailedReadIsReportedAndCarriesOnWithChr) {
     EXPECT_EQ(matched, calls);
     if (calls == 1) {
       EXPECT_EQ(matched_line, "05AB001,1,1998,07,15,2.5 (no record)");
+      EXPECT_EQ(run.LINE.trimmed(), "05AB001,1,1998,07,15,2.5");
     }
   }
 }
@@ -55,12 +56,13 @@ std::vector<std::string> matched_chr, matched_full_line;
 
 bool keep_buffers(LakeScan& scan, const rec::FileRecords&, std::string_view) {
   matched_chr.emplace_back(scan.s->CHR.data(), scan.s->CHR.size());
-  matched_full_line.emplace_back(scan.line->view());
+  matched_full_line.emplace_back(scan.record);
   return true;
 }
 
 // CHR and LINE hold all 512 characters of a record, blanks after it, whatever longer record
-// or other content they held before: records of every length in turn, matching or not.
+// or other content they held before: records of every length in turn, matching or not. The
+// handler reads each matching record whole; LINE holds the last one when the loop ends.
 TEST_F(StationFiles, ChrAndLineHoldEachRecordBlankFilled) {
   lakes({"05AB001"}, 1998, 1998);
   run.FLN(1) = "05AB001_Daily_Flow_ts.csv";
