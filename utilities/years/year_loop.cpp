@@ -40,8 +40,10 @@ void write_years(Run& run, int threads) {
   GapReport gaps = start_gap_report(run);
   // With a second processor the next year's rows are formatted while this year's files are
   // written, from blocks of years gathered before any of their years is selected.
-  std::unique_ptr<RowsAhead> ahead;
+  // The blocks outlive the rows thread: a stop or failure that leaves the loop while the thread
+  // still formats a year from them ends the thread (ahead's destructor) before they go.
   YearBlock blocks[2];
+  std::unique_ptr<RowsAhead> ahead;
   auto block_of = [&](std::int32_t k) -> YearBlock& {
     return blocks[static_cast<std::size_t>((k - 1) / YearBlock::kYears) % 2];
   };
