@@ -350,6 +350,36 @@ int read_list(RecordSource& src, std::span<const Target> targets, ReadError* err
 
 namespace {
 
+// n bytes at src into the len bytes at dst (n <= len), blanks after them. A record's text
+// fields are short (an identifier of 7, a text of 20): those are put together in a block of
+// 32 and moved with copies of fixed sizes, which the compiler makes a few moves, not calls.
+void copy_padded(char* dst, std::size_t len, const char* src, std::size_t n) {
+  // Two copies of size w that together cover [0, count): w <= count <= 2 w.
+  const auto cover = [](char* to, const char* from, std::size_t count) {
+    if (count >= 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + count - 16, from + count - 16, 16);
+    } else if (count >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + count - 4, from + count - 4, 4);
+    } else {
+      for (std::size_t k = 0; k < count; ++k) to[k] = from[k];
+    }
+  };
+  if (len > 32) {
+    std::memcpy(dst, src, n);
+    std::memset(dst + n, ' ', len - n);
+    return;
+  }
+  char block[32];
+  std::memset(block, ' ', sizeof block);
+  cover(block, src, n);
+  cover(dst, block, len);
+}
+
 // The shape of nearly every station record and rules row: the values start in column 1 and
 // each ends at a single comma that the next value follows at once (the last value at any
 // separator or the end of the record); no value is quoted, an integer is up to 9 plain digits
@@ -370,10 +400,7 @@ bool read_plain_record(std::string_view rec, std::span<const Target> targets) {
       case Target::Kind::Text: {
         if (p == end || ends_value(*p) || *p == '\'' || *p == '"') return false;
         while (p < end && !ends_value(*p)) ++p;
-        const std::size_t n = std::min(static_cast<std::size_t>(p - first), t.len);
-        char* dst = static_cast<char*>(t.p);
-        std::memcpy(dst, first, n);
-        std::memset(dst + n, ' ', t.len - n);
+        copy_padded(static_cast<char*>(t.p), t.len, first, std::min(static_cast<std::size_t>(p - first), t.len));
         break;
       }
       case Target::Kind::Int32:
