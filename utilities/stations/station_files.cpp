@@ -84,12 +84,17 @@ std::uint64_t record_head(std::string_view raw, const Replacement& r) {
 
 // The n characters at src into dst, every replaced one a comma.
 void copy_replacing(char* dst, const char* src, std::size_t n, const Replacement& r, char replaced) {
-  std::size_t k = 0;
-  for (; k + 8 <= n; k += 8) {
+  if (n < 8) {
+    for (std::size_t k = 0; k < n; ++k) dst[k] = src[k] == replaced ? ',' : src[k];
+    return;
+  }
+  for (std::size_t k = 0; k + 8 <= n; k += 8) {
     const std::uint64_t w = r.word(src + k);
     std::memcpy(dst + k, &w, 8);
   }
-  for (; k < n; ++k) dst[k] = src[k] == replaced ? ',' : src[k];
+  // The last characters as the last word, which overlaps the one before: written twice alike.
+  const std::uint64_t w = r.word(src + n - 8);
+  std::memcpy(dst + n - 8, &w, 8);
 }
 
 void write_read_problem(LakeScan& scan, int status) {
