@@ -25,9 +25,10 @@ void gather_columns(const ValueArray& values, std::int32_t n, const YearNow& y, 
 // Row d: 20 blanks, then F12.3 of every lake's value, lake i's days at columns + (i - 1) *
 // stride. A run holds at most 999 lakes, so a row never reaches the 9999 values of its layout.
 void put_row(std::string& out, const float* columns, std::size_t stride, std::int32_t n, std::int32_t d) {
-  if (n > 0) out.append(20, ' ');
-  for (std::int32_t i = 1; i <= n; ++i)
-    rec::put_fixed(out, columns[static_cast<std::size_t>(i - 1) * stride + static_cast<std::size_t>(d - 1)], 12, 3);
+  if (n > 0) {
+    out.append(20, ' ');
+    rec::put_fixed_each(out, columns + (d - 1), stride, static_cast<std::size_t>(n), 12, 3);
+  }
   out += rec::kLineEnd;
 }
 

@@ -175,43 +175,118 @@ void put_int_plain(std::string& out, std::int64_t v, int min_digits) {
   out.append(digits, static_cast<std::size_t>(count));
 }
 
-void put_fixed(std::string& out, float v, int w, int d) {
-  if (!std::isfinite(v)) {
-    out.append(static_cast<std::size_t>(w), '*');
-    return;
+namespace {
+
+// The digits of 0 to 99, two characters each.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int k = 0; k < 100; ++k) {
+    pairs[static_cast<std::size_t>(2 * k)] = static_cast<char>('0' + k / 10);
+    pairs[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>('0' + k % 10);
+  }
+  return pairs;
+}();
+
+// The characters of v rounded once to d decimals, written backwards so that they end at end;
+// returns their start, or nullptr when the value is not finite or cannot be converted.
+char* fixed_text(char* end, float v, int d) {
+  if (!std::isfinite(v)) return nullptr;
+  char* p = end;
+  // Release rows are hundreds of these per line. A float times 10^d (1 <= d <= 8) is exact in a
+  // double, and adding 2^52 to a product below it rounds it to an integer, ties to even, as the
+  // general conversion below rounds: the same digits without a conversion call.
+  static constexpr double kPow10[9] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  constexpr double kTwo52 = 4503599627370496.0;
+  const double scaled = d >= 1 && d <= 8 ? std::fabs(static_cast<double>(v)) * kPow10[d] : kTwo52;
+  if (scaled < kTwo52) {
+    auto units = static_cast<std::uint64_t>((scaled + kTwo52) - kTwo52);
+    int k = d;
+    for (; k >= 2; k -= 2) {
+      p -= 2;
+      std::memcpy(p, &kDigitPairs[2 * (units % 100)], 2);
+      units /= 100;
+    }
+    if (k == 1) {
+      *--p = static_cast<char>('0' + units % 10);
+      units /= 10;
+    }
+    *--p = '.';
+    while (units >= 100) {
+      p -= 2;
+      std::memcpy(p, &kDigitPairs[2 * (units % 100)], 2);
+      units /= 100;
+    }
+    if (units >= 10) {
+      p -= 2;
+      std::memcpy(p, &kDigitPairs[2 * units], 2);
+    } else if (units != 0 || *p == '.') {
+      *--p = static_cast<char>('0' + units);  // a 0 before the point when there is nothing else
+    }
+    if (v < 0.0f) *--p = '-';
+    return p;
   }
   // The exact value of the float, rounded once to d decimals.
   char buf[64];
-  char* p = buf;
-  if (v < 0.0f) *p++ = '-';
-  // Release rows are hundreds of these per line. A float times 10^d (1 <= d <= 8) is exact in a
-  // double, so rounding that product to an integer (ties to even, as the general
-  // conversion below does) gives the same digits several times faster.
-  static constexpr double kPow10[9] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-  if (d >= 1 && d <= 8) {
-    double scaled = std::fabs(static_cast<double>(v)) * kPow10[d];
-    if (scaled < 9.0e15) {
-      auto units = static_cast<std::uint64_t>(std::nearbyint(scaled));
-      char digits[24];
-      int nd = 0;
-      do {
-        digits[nd++] = static_cast<char>('0' + units % 10);
-        units /= 10;
-      } while (units != 0);
-      while (nd <= d) digits[nd++] = '0';  // a 0 before the point, zeros after it
-      for (int k = nd - 1; k >= d; --k) *p++ = digits[k];
-      *p++ = '.';
-      for (int k = d - 1; k >= 0; --k) *p++ = digits[k];
-      put_padded(out, buf, static_cast<std::size_t>(p - buf), w);
-      return;
-    }
-  }
-  auto r = std::to_chars(p, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, d);
-  if (r.ec != std::errc()) {
-    out.append(static_cast<std::size_t>(w), '*');
+  char* q = buf;
+  if (v < 0.0f) *q++ = '-';
+  auto r = std::to_chars(q, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, d);
+  if (r.ec != std::errc()) return nullptr;
+  const auto len = static_cast<std::size_t>(r.ptr - buf);
+  p -= len;
+  std::memcpy(p, buf, len);
+  return p;
+}
+
+// Exactly w characters at at: v in an Fw.d field, right-aligned; asterisks when it does not fit
+// or is not finite.
+void fixed_field(char* at, float v, int w, int d) {
+  char buf[64];  // the most either way of fixed_text makes
+  char* const end = buf + sizeof buf;
+  const char* first = fixed_text(end, v, d);
+  const auto width = static_cast<std::size_t>(w);
+  const std::size_t len = first == nullptr ? width + 1 : static_cast<std::size_t>(end - first);
+  if (len > width) {
+    std::memset(at, '*', width);
     return;
   }
-  put_padded(out, buf, static_cast<std::size_t>(r.ptr - buf), w);
+  std::memset(at, ' ', width - len);
+  std::memcpy(at + (width - len), first, len);
+}
+
+}  // namespace
+
+void put_fixed(std::string& out, float v, int w, int d) {
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(w));
+  fixed_field(out.data() + at, v, w, d);
+}
+
+void put_fixed_each(std::string& out, const float* values, std::size_t stride, std::size_t count, int w, int d) {
+  const std::size_t at = out.size();
+  const auto width = static_cast<std::size_t>(w);
+  if (width > 16) {
+    out.resize(at + count * width);
+    char* p = out.data() + at;
+    for (std::size_t k = 0; k < count; ++k, p += width) fixed_field(p, values[k * stride], w, d);
+    return;
+  }
+  // A narrow field (12 characters in a release row) is made in a block of blanks and stored as
+  // 16 characters: the ones past the field are overwritten by the next field or cut off.
+  static constexpr char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  out.resize(at + count * width + 16);
+  char* p = out.data() + at;
+  for (std::size_t k = 0; k < count; ++k, p += width) {
+    char buf[80];
+    char* const end = buf + 64;  // room before it for the most fixed_text makes
+    std::memcpy(end - 16, kBlanks, 16);
+    std::memcpy(end, kBlanks, 16);
+    const char* first = fixed_text(end, values[k * stride], d);
+    if (first == nullptr || end - first > w)
+      std::memset(p, '*', width);
+    else
+      std::memcpy(p, end - w, 16);
+  }
+  out.resize(at + count * width);
 }
 
 void put_fixed_plain(std::string& out, float v, int d) {

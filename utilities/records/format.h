@@ -100,6 +100,9 @@ void put_int(std::string& out, std::int64_t v, int w);
 // (leading zeros): 7, 2004, and with min_digits 2 the 02 of a date.
 void put_int_plain(std::string& out, std::int64_t v, int min_digits = 1);
 void put_fixed(std::string& out, float v, int w, int d);
+// count values in Fw.d fields one after another: values[0], values[stride], ... (a release row
+// takes one value of every lake's column).
+void put_fixed_each(std::string& out, const float* values, std::size_t stride, std::size_t count, int w, int d);
 void put_exponent(std::string& out, float v, int w, int d);
 // A real with d decimals in as few characters as it takes (18.380, -1.000), as put_fixed
 // rounds it; "*" for a value that is not finite.

@@ -60,6 +60,15 @@ TEST(PutFixed, SameDigitsAsTheGeneralConversion) {
   }
 }
 
+// A row's fields are each value's field, taken stride apart, in order, over what the row
+// already holds.
+TEST(PutFixed, EachValueOfARowInItsOwnField) {
+  const float columns[] = {-1.0f, 9.0f, 1234567.0f, 9.0f, 0.0625f, 9.0f, NAN, 9.0f, 99999.9996f};
+  std::string row = "row:";
+  rec::put_fixed_each(row, columns, 2, 5, 10, 3);
+  EXPECT_EQ(row, "row:    -1.000**********     0.062**********100000.000");
+}
+
 }  // namespace
 
 namespace {
