@@ -34,8 +34,7 @@ int parse_int(std::string_view s, std::int64_t& v) {
 
 namespace {
 
-// Powers of ten that a float holds exactly (5^10 < 2^24).
-constexpr float kExactPow10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+using plain::kExactPow10;
 
 // A plain decimal such as 12.345 (digits with at most one point, no exponent) whose digits
 // make an integer m <= 2^24 with at most 10 of them after the point: m and 10^f are then
@@ -127,14 +126,7 @@ int parse_real(std::string_view s, float& v) {
 
 namespace {
 
-// The characters that end an unquoted value: blank, comma, slash.
-constexpr std::array<bool, 256> kEndsValue = [] {
-  std::array<bool, 256> t{};
-  t[' '] = t[','] = t['/'] = true;
-  return t;
-}();
-
-bool ends_value(char c) { return kEndsValue[static_cast<unsigned char>(c)]; }
+using plain::ends_value;
 
 // Where a text with doubled quotation marks is put together.
 std::string& unquoting_scratch() {
@@ -350,97 +342,36 @@ int read_list(RecordSource& src, std::span<const Target> targets, ReadError* err
 
 namespace {
 
-// n bytes at src into the len bytes at dst (n <= len), blanks after them. A record's text
-// fields are short (an identifier of 7, a text of 20): those are put together in a block of
-// 32 and moved with copies of fixed sizes, which the compiler makes a few moves, not calls.
-void copy_padded(char* dst, std::size_t len, const char* src, std::size_t n) {
-  // Two copies of size w that together cover [0, count): w <= count <= 2 w.
-  const auto cover = [](char* to, const char* from, std::size_t count) {
-    if (count >= 16) {
-      std::memcpy(to, from, 16);
-      std::memcpy(to + count - 16, from + count - 16, 16);
-    } else if (count >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + count - 8, from + count - 8, 8);
-    } else if (count >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + count - 4, from + count - 4, 4);
-    } else {
-      for (std::size_t k = 0; k < count; ++k) to[k] = from[k];
-    }
-  };
-  if (len > 32) {
-    std::memcpy(dst, src, n);
-    std::memset(dst + n, ' ', len - n);
-    return;
-  }
-  char block[32];
-  std::memset(block, ' ', sizeof block);
-  cover(block, src, n);
-  cover(dst, block, len);
-}
-
-// The shape of nearly every station record and rules row: the values start in column 1 and
-// each ends at a single comma that the next value follows at once (the last value at any
-// separator or the end of the record); no value is quoted, an integer is up to 9 plain digits
-// and a real a plain decimal (see parse_plain_decimal). Such a record is read here in one scan,
-// each value converted as it is scanned, to exactly what the general reading gives. Anything
-// else returns false for the general reading to take from the start: the targets filled here
-// by then are those it fills first, with the same values.
-bool read_plain_record(std::string_view rec, std::span<const Target> targets) {
-  if (targets.empty()) return false;
-  constexpr std::uint32_t kMaxMantissa = std::uint32_t{1} << 24;
-  const char* p = rec.data();
-  const char* const end = p + rec.size();
-  const auto digit = [](char c) { return static_cast<std::uint32_t>(static_cast<unsigned char>(c)) - '0'; };
+// The short path over targets given at run time (see plain_record.h).
+template <bool kBlankEnd>
+bool read_plain_targets(const char* p, const char* end, std::span<const Target> targets) {
   for (std::size_t j = 0;; ++j) {
     const Target& t = targets[j];
-    const char* const first = p;
     switch (t.kind) {
-      case Target::Kind::Text: {
-        if (p == end || ends_value(*p) || *p == '\'' || *p == '"') return false;
-        while (p < end && !ends_value(*p)) ++p;
-        copy_padded(static_cast<char*>(t.p), t.len, first, std::min(static_cast<std::size_t>(p - first), t.len));
+      case Target::Kind::Text:
+        p = plain::text<kBlankEnd>(p, end, static_cast<char*>(t.p), t.len);
         break;
-      }
       case Target::Kind::Int32:
-      case Target::Kind::Int16: {
-        std::uint32_t n = 0;
-        for (std::uint32_t d; p < end && (d = digit(*p)) <= 9; ++p) n = n * 10 + d;
-        const std::ptrdiff_t most = t.kind == Target::Kind::Int32 ? 9 : 5;
-        if (p == first || p - first > most || (p < end && !ends_value(*p))) return false;
-        if (t.kind == Target::Kind::Int32) {
-          *static_cast<std::int32_t*>(t.p) = static_cast<std::int32_t>(n);
-        } else {
-          if (n > INT16_MAX) return false;
-          *static_cast<std::int16_t*>(t.p) = static_cast<std::int16_t>(n);
-        }
+        p = plain::field<kBlankEnd>(p, end, *static_cast<std::int32_t*>(t.p));
         break;
-      }
-      case Target::Kind::Real: {
-        const bool negative = p < end && *p == '-';
-        if (p < end && (*p == '-' || *p == '+')) ++p;
-        const char* const digits = p;
-        std::uint32_t m = 0;
-        for (std::uint32_t d; p < end && (d = digit(*p)) <= 9; ++p)
-          if ((m = m * 10 + d) > kMaxMantissa) return false;
-        std::size_t fraction = 0;
-        if (p < end && *p == '.') {
-          for (std::uint32_t d; ++p < end && (d = digit(*p)) <= 9;)
-            if ((m = m * 10 + d) > kMaxMantissa || ++fraction > 10) return false;
-        }
-        if (p == digits || (p - digits == 1 && *digits == '.') || (p < end && !ends_value(*p))) return false;
-        const float f = static_cast<float>(m) / kExactPow10[fraction];
-        *static_cast<float*>(t.p) = negative ? -f : f;
-        if (t.read_as != nullptr) *t.read_as = {first, static_cast<std::size_t>(p - first)};
+      case Target::Kind::Int16:
+        p = plain::field<kBlankEnd>(p, end, *static_cast<std::int16_t*>(t.p));
         break;
-      }
+      case Target::Kind::Real:
+        p = plain::real<kBlankEnd>(p, end, *static_cast<float*>(t.p), t.read_as);
+        break;
     }
+    if (p == nullptr) return false;
     if (j + 1 == targets.size()) return true;
-    // One comma, then the next value at once; blanks, null values and slashes go the general way.
-    if (end - p < 2 || p[0] != ',' || ends_value(p[1])) return false;
-    ++p;
+    if ((p = plain::next_value<kBlankEnd>(p, end)) == nullptr) return false;
   }
+}
+
+bool read_plain_record(std::string_view rec, std::span<const Target> targets) {
+  if (targets.empty()) return false;
+  const char* const end = rec.data() + rec.size();
+  if (!rec.empty() && rec.back() == ' ') return read_plain_targets<true>(rec.data(), end, targets);
+  return read_plain_targets<false>(rec.data(), end, targets);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "records/format.h"
+#include "records/plain_record.h"
 #include "records/source.h"
 #include "records/text.h"
 
@@ -35,6 +36,7 @@ struct Target {
   Target(std::int16_t& v) : kind(Kind::Int16), p(&v) {}          // NOLINT
   Target(float& v) : kind(Kind::Real), p(&v) {}                  // NOLINT
   Target(float& v, std::string_view& read_as) : kind(Kind::Real), p(&v), read_as(&read_as) {}
+  Target(RealReadAs r) : Target(r.v, r.read_as) {}  // NOLINT
   Target(char* text, std::size_t n) : kind(Kind::Text), p(text), len(n) {}
 };
 
@@ -58,6 +60,14 @@ int read_list(std::string_view line, std::span<const Target> targets, ReadError*
 int read_list_general(std::string_view line, std::span<const Target> targets, ReadError* err = nullptr);
 inline int read_list(std::string_view line, std::initializer_list<Target> targets, ReadError* err = nullptr) {
   return read_list(line, std::span<const Target>(targets.begin(), targets.size()), err);
+}
+// The same for targets known when the program is built, which the short path then reads
+// without asking each target's kind: read_list_of(line, err, id, year, month, day, flow).
+template <class... Fields>
+int read_list_of(std::string_view line, ReadError* err, Fields&&... fields) {
+  if (read_plain(line, fields...)) return 0;
+  const Target targets[] = {Target(fields)...};
+  return read_list_general(line, targets, err);
 }
 
 // Skips one record (a read with no targets).

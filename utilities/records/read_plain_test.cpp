@@ -110,4 +110,56 @@ TEST(ReadPlainRecord, ReadsAsTheGeneralReadingReads) {
   EXPECT_GT(plain, 100000);  // the sample holds many records of the common shape
 }
 
+// The station records' own fields, read through the short path typed when the program is
+// built: the same fields, status and error as the general reading, and the characters of the
+// real whenever the short path read it.
+TEST(ReadPlainRecord, StationFieldsTypedAsTheGeneralReadingReads) {
+  struct Fields {
+    rec::Text<7> id{std::string_view("\0\0\0\0\0\0\0", 7)};
+    rec::Text<20> text{std::string_view("####################")};
+    std::int16_t year = -7, month = -7, day = -7;
+    float flow = -1.0f;
+    std::string_view flow_text;
+    bool operator==(const Fields& o) const {
+      return id.c == o.id.c && text.c == o.text.c && year == o.year && month == o.month && day == o.day &&
+             std::memcmp(&flow, &o.flow, sizeof flow) == 0;
+    }
+  };
+  std::mt19937 gen(23);
+  int with_text = 0;
+  for (int k = 0; k < 300000; ++k) {
+    std::string r = record(gen);
+    if (k % 2 == 0) {  // a record of the daily or flow shape, its date and value of any form
+      std::uniform_int_distribution<int> number(0, 40000);
+      r = std::string(k % 4 == 0 ? "05B0001,1," : "05B0001,") + std::to_string(number(gen)) + "," +
+          std::to_string(number(gen) % 13) + "," + value(gen) + "," + value(gen) + (k % 8 < 4 ? ",B" : "");
+      if (k % 3 == 0) r.append(512 - std::min<std::size_t>(r.size(), 512), ' ');
+    }
+    for (bool daily : {true, false}) {
+      Fields typed, general;
+      rec::ReadError typed_err{"", "", 0}, general_err{"", "", 0};
+      const rec::RealReadAs flow{typed.flow, typed.flow_text};
+      const int typed_status =
+          daily ? rec::read_list_of(r, &typed_err, typed.id, typed.text, typed.year, typed.month, typed.day, flow)
+                : rec::read_list_of(r, &typed_err, typed.id, typed.year, typed.month, typed.day, flow);
+      const rec::Target daily_targets[] = {general.id, general.text, general.year, general.month, general.day, general.flow};
+      const rec::Target flow_targets[] = {general.id, general.year, general.month, general.day, general.flow};
+      const int general_status = daily ? rec::read_list_general(r, daily_targets, &general_err)
+                                       : rec::read_list_general(r, flow_targets, &general_err);
+      ASSERT_EQ(typed_status, general_status) << "\"" << r << "\"";
+      ASSERT_TRUE(typed == general) << "\"" << r << "\"";
+      if (typed_status != 0) {
+        ASSERT_EQ(typed_err.value, general_err.value) << r;
+        ASSERT_STREQ(typed_err.expected, general_err.expected) << r;
+      } else if (!typed.flow_text.empty()) {
+        float again = 0.0f;
+        ASSERT_EQ(rec::parse_real(typed.flow_text, again), 0) << r;
+        ASSERT_EQ(std::memcmp(&again, &typed.flow, sizeof again), 0) << r;
+        with_text += daily;
+      }
+    }
+  }
+  EXPECT_GT(with_text, 10000);  // many daily records read through the short path
+}
+
 }  // namespace

@@ -110,9 +110,10 @@ inline int read_record_fields(LakeScan& scan, bool with_text, rec::ReadError* er
                               std::string_view* flow_text = nullptr) {
   StationRecord& s = *scan.s;
   if (!scan.fields_known) return read_unknown_fields(scan, with_text, err);
-  const rec::Target flow = flow_text != nullptr ? rec::Target(s.FLOW, *flow_text) : rec::Target(s.FLOW);
-  if (with_text) return rec::read_list(scan.record, {s.REC_ID, s.REC_TEXT, s.YEAR, s.MONTH, s.DAY, flow}, err);
-  return rec::read_list(scan.record, {s.REC_ID, s.YEAR, s.MONTH, s.DAY, flow}, err);
+  std::string_view unused;
+  const rec::RealReadAs flow{s.FLOW, flow_text != nullptr ? *flow_text : unused};
+  if (with_text) return rec::read_list_of(scan.record, err, s.REC_ID, s.REC_TEXT, s.YEAR, s.MONTH, s.DAY, flow);
+  return rec::read_list_of(scan.record, err, s.REC_ID, s.YEAR, s.MONTH, s.DAY, flow);
 }
 
 enum class Placed { yes, no, unknown };

@@ -1,0 +1,178 @@
+// The short path of a list-directed read from an in-memory line: the shape of nearly every
+// station record and rules row. The values start in column 1 and each ends at a single comma
+// that the next value follows at once (the last value at any separator or the end of the
+// record); no value is quoted, an integer is plain digits (up to 9, 5 for a 16-bit one) and a
+// real a plain decimal whose digits make at most 2^24 with at most 10 after the point. Such a
+// record is read in one scan, each value converted as it is scanned, to exactly what the general
+// reading gives. Anything else is refused for the general reading to take from the start: the
+// targets filled by then are those it fills first, with the same values.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "records/text.h"
+
+namespace rec {
+
+// A real target with the characters it is read from: a view into the line, kept by the short
+// path, emptied by the general reading.
+struct RealReadAs {
+  float& v;
+  std::string_view& read_as;
+};
+
+namespace plain {
+
+// The characters that end an unquoted value: blank, comma, slash.
+inline constexpr std::array<bool, 256> kEndsValue = [] {
+  std::array<bool, 256> t{};
+  t[' '] = t[','] = t['/'] = true;
+  return t;
+}();
+
+inline bool ends_value(char c) { return kEndsValue[static_cast<unsigned char>(c)]; }
+
+// Powers of ten that a float holds exactly (5^10 < 2^24).
+inline constexpr float kExactPow10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+inline std::uint32_t digit(char c) { return static_cast<std::uint32_t>(static_cast<unsigned char>(c)) - '0'; }
+
+// n bytes at src into the len bytes at dst (n <= len), blanks after them. A record's text
+// fields are short (an identifier of 7, a text of 20): those are put together in a block of
+// 32 and moved with copies of fixed sizes, which the compiler makes a few moves, not calls.
+inline void copy_padded(char* dst, std::size_t len, const char* src, std::size_t n) {
+  // Two copies of size w that together cover [0, count): w <= count <= 2 w.
+  const auto cover = [](char* to, const char* from, std::size_t count) {
+    if (count >= 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + count - 16, from + count - 16, 16);
+    } else if (count >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + count - 4, from + count - 4, 4);
+    } else {
+      for (std::size_t k = 0; k < count; ++k) to[k] = from[k];
+    }
+  };
+  if (len > 32) {
+    std::memcpy(dst, src, n);
+    std::memset(dst + n, ' ', len - n);
+    return;
+  }
+  char block[32];
+  std::memset(block, ' ', sizeof block);
+  cover(block, src, n);
+  cover(dst, block, len);
+}
+
+// Each reads the value at p into its target and returns where the value ends; nullptr when the
+// value is not of the plain shape. With kBlankEnd the line ends in a blank (a record held
+// blank-filled in its buffer), which ends every value: no scan needs to look for the line's end.
+
+template <bool kBlankEnd>
+const char* text(const char* p, const char* end, char* dst, std::size_t len) {
+  const char* const first = p;
+  if ((!kBlankEnd && p == end) || ends_value(*p) || *p == '\'' || *p == '"') return nullptr;
+  while ((kBlankEnd || p < end) && !ends_value(*p)) ++p;
+  copy_padded(dst, len, first, std::min(static_cast<std::size_t>(p - first), len));
+  return p;
+}
+
+template <bool kBlankEnd, std::ptrdiff_t kMost>
+const char* integer(const char* p, const char* end, std::uint32_t& n) {
+  const char* const first = p;
+  std::uint32_t v = 0;
+  for (std::uint32_t d; (kBlankEnd || p < end) && (d = digit(*p)) <= 9; ++p) v = v * 10 + d;
+  if (p == first || p - first > kMost || ((kBlankEnd || p < end) && !ends_value(*p))) return nullptr;
+  n = v;
+  return p;
+}
+
+template <bool kBlankEnd>
+const char* real(const char* p, const char* end, float& v, std::string_view* read_as) {
+  constexpr std::uint32_t kMaxMantissa = std::uint32_t{1} << 24;
+  const char* const first = p;
+  const bool negative = (kBlankEnd || p < end) && *p == '-';
+  if ((kBlankEnd || p < end) && (*p == '-' || *p == '+')) ++p;
+  const char* const digits = p;
+  std::uint32_t m = 0;
+  for (std::uint32_t d; (kBlankEnd || p < end) && (d = digit(*p)) <= 9; ++p)
+    if ((m = m * 10 + d) > kMaxMantissa) return nullptr;
+  std::size_t fraction = 0;
+  if ((kBlankEnd || p < end) && *p == '.') {
+    const char* const point = p++;
+    for (std::uint32_t d; (kBlankEnd || p < end) && (d = digit(*p)) <= 9; ++p)
+      if ((m = m * 10 + d) > kMaxMantissa) return nullptr;
+    fraction = static_cast<std::size_t>(p - point - 1);
+    if (fraction > 10) return nullptr;
+  }
+  if (p == digits || (p - digits == 1 && *digits == '.') || ((kBlankEnd || p < end) && !ends_value(*p))) return nullptr;
+  const float f = static_cast<float>(m) / kExactPow10[fraction];
+  v = negative ? -f : f;
+  if (read_as != nullptr) *read_as = {first, static_cast<std::size_t>(p - first)};
+  return p;
+}
+
+// One comma, then the next value at once; blanks, null values and slashes go the general way.
+// A comma is never the blank that ends a line, so the character after it is in the line.
+template <bool kBlankEnd>
+const char* next_value(const char* p, const char* end) {
+  if ((!kBlankEnd && end - p < 2) || p[0] != ',' || ends_value(p[1])) return nullptr;
+  return p + 1;
+}
+
+template <bool kBlankEnd, std::size_t N>
+const char* field(const char* p, const char* end, Text<N>& t) {
+  return text<kBlankEnd>(p, end, t.data(), N);
+}
+template <bool kBlankEnd>
+const char* field(const char* p, const char* end, std::int16_t& v) {
+  std::uint32_t n = 0;
+  p = integer<kBlankEnd, 5>(p, end, n);
+  if (p == nullptr || n > INT16_MAX) return nullptr;
+  v = static_cast<std::int16_t>(n);
+  return p;
+}
+template <bool kBlankEnd>
+const char* field(const char* p, const char* end, std::int32_t& v) {
+  std::uint32_t n = 0;
+  p = integer<kBlankEnd, 9>(p, end, n);
+  if (p != nullptr) v = static_cast<std::int32_t>(n);
+  return p;
+}
+template <bool kBlankEnd>
+const char* field(const char* p, const char* end, float& v) {
+  return real<kBlankEnd>(p, end, v, nullptr);
+}
+template <bool kBlankEnd>
+const char* field(const char* p, const char* end, RealReadAs r) {
+  return real<kBlankEnd>(p, end, r.v, &r.read_as);
+}
+
+template <bool kBlankEnd, class First, class... Rest>
+bool fields(const char* p, const char* end, First&& first, Rest&&... rest) {
+  p = field<kBlankEnd>(p, end, first);
+  return p != nullptr &&
+         (... && ((p = next_value<kBlankEnd>(p, end)) != nullptr && (p = field<kBlankEnd>(p, end, rest)) != nullptr));
+}
+
+}  // namespace plain
+
+// The short path over targets known when the program is built (the station records' fields):
+// true with every target read when the line has the plain shape.
+template <class... Fields>
+bool read_plain(std::string_view line, Fields&&... fields) {
+  const char* const p = line.data();
+  const char* const end = p + line.size();
+  if (!line.empty() && line.back() == ' ') return plain::fields<true>(p, end, fields...);
+  return plain::fields<false>(p, end, fields...);
+}
+
+}  // namespace rec
