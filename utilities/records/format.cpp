@@ -639,4 +639,27 @@ void write_list(std::string& out, std::span<const Item> items) {
   out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
+void write_list_numbers(std::string& out, std::span<const std::int32_t> ints, float r, std::string_view read_as) {
+  // A line of a few numbers is made whole on the stack and appended in one piece.
+  constexpr std::size_t kIntMax = 12;  // a blank and "-2147483648"
+  char small[128];
+  std::string big;
+  char* line = small;
+  if (const std::size_t room = 1 + ints.size() * kIntMax + 1 + kListRealMax + kLineEnd.size(); room > sizeof small) {
+    big.resize(room);
+    line = big.data();
+  }
+  char* p = line;
+  for (const std::int32_t v : ints) {
+    *p++ = ' ';
+    p = put_list_int(p, v);
+  }
+  *p++ = ' ';
+  char* end = read_as.empty() ? nullptr : list_real_read_as(p, r, read_as);
+  p = end != nullptr ? end : list_real(p, r);
+  std::memcpy(p, kLineEnd.data(), kLineEnd.size());
+  p += kLineEnd.size();
+  out.append(line, static_cast<std::size_t>(p - line));
+}
+
 }  // namespace rec

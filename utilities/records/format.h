@@ -93,6 +93,14 @@ inline void write_list(std::string& out, Items items) {
   write_list(out, std::span<const Item>(items.begin(), items.size()));
 }
 
+// The same line for integers and then a real read from read_as (the log's line of a stored
+// daily value), without the items: as write_list(out, {ints..., Item(r, read_as)}) writes it.
+void write_list_numbers(std::string& out, std::span<const std::int32_t> ints, float r, std::string_view read_as);
+inline void write_list_numbers(std::string& out, std::initializer_list<std::int32_t> ints, float r,
+                               std::string_view read_as) {
+  write_list_numbers(out, std::span<const std::int32_t>(ints.begin(), ints.size()), r, read_as);
+}
+
 // The single fields, for writers that format straight into a buffer.
 void put_text(std::string& out, std::string_view s, int w);
 void put_int(std::string& out, std::int64_t v, int w);

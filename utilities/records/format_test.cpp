@@ -186,6 +186,26 @@ TEST(ListOutput, IntegersOfEveryLength) {
   }
 }
 
+// The log's line of a stored value, made without items, is the line write_list makes of them:
+// integers of every length and sign, and the real from its text or without one.
+TEST(ListOutput, NumbersLineAsTheItemsMakeIt) {
+  struct Case {
+    std::vector<std::int32_t> ints;
+    float r;
+    std::string_view read_as;
+  } cases[] = {
+      {{1, 2004, 60, 1}, 12.5f, "12.500"}, {{40, 2010, 366, 999}, -1.0f, ""},  {{7}, 4.048f, "4.048"},
+      {{INT32_MIN, -1, 0, INT32_MAX}, 1e-4f, "0.0001"}, {{12345, 99999}, 0.1f, "0.1000001"}, {{}, 3.0f, "3"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Item> items(c.ints.begin(), c.ints.end());
+    items.emplace_back(c.r, c.read_as);
+    std::string out = "before";
+    rec::write_list_numbers(out, std::span<const std::int32_t>(c.ints), c.r, c.read_as);
+    EXPECT_EQ(out, "before" + list(items)) << c.r;
+  }
+}
+
 TEST(ListOutput, RealsReadBackToTheSameFloat) {
   // Shown with at most 7 significant digits, every value read from a text of up to 7
   // digits comes back unchanged.

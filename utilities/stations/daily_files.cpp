@@ -44,7 +44,7 @@ bool store_daily_record(LakeScan& scan, const rec::FileRecords& file, std::strin
     store_daily_value(*scan.run, scan.i, {k, slot, s.FLOW});
   else
     scan.values->push_back({k, slot, s.FLOW});
-  rec::write_list(*scan.log, {k, s.YEAR, slot, scan.i, rec::Item(s.FLOW, flow_text)});
+  rec::write_list_numbers(*scan.log, {k, s.YEAR, slot, scan.i}, s.FLOW, flow_text);
   scan.logged();
   return true;
 }
