@@ -43,8 +43,10 @@ inline constexpr float kExactPow10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e
 inline std::uint32_t digit(char c) { return static_cast<std::uint32_t>(static_cast<unsigned char>(c)) - '0'; }
 
 // n bytes at src into the len bytes at dst (n <= len), blanks after them. A record's text
-// fields are short (an identifier of 7, a text of 20): those are put together in a block of
-// 32 and moved with copies of fixed sizes, which the compiler makes a few moves, not calls.
+// fields are short (an identifier of 7, a text of 20): those are moved with copies of fixed
+// sizes, which the compiler makes a few moves, not calls; the blanks come from a constant, as
+// a field put together on the stack first would be read back while its stores are still under
+// way, which costs more than the copies.
 inline void copy_padded(char* dst, std::size_t len, const char* src, std::size_t n) {
   // Two copies of size w that together cover [0, count): w <= count <= 2 w.
   const auto cover = [](char* to, const char* from, std::size_t count) {
@@ -61,15 +63,15 @@ inline void copy_padded(char* dst, std::size_t len, const char* src, std::size_t
       for (std::size_t k = 0; k < count; ++k) to[k] = from[k];
     }
   };
+  static constexpr char kBlanks[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   if (len > 32) {
     std::memcpy(dst, src, n);
     std::memset(dst + n, ' ', len - n);
     return;
   }
-  char block[32];
-  std::memset(block, ' ', sizeof block);
-  cover(block, src, n);
-  cover(dst, block, len);
+  if (n < len) cover(dst, kBlanks, len);
+  cover(dst, src, n);
 }
 
 // Each reads the value at p into its target and returns where the value ends; nullptr when the
