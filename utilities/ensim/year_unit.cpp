@@ -17,7 +17,7 @@ void open_year_file(Run& run, YearFile& file, std::int32_t unit, bool ask_for_di
 }
 
 void close_year_file(Run& run, YearFile& file, std::int32_t unit) {
-  file.commit();
+  file.commit(run.year_directories);
   const rec::Text<60>& name = run.FLN(unit);
   run.log.list({"Closed unit ", unit, " Filename=  ", name.part(1, 30)});
   run.console.list({"Closed unit ", unit, " Filename=  ", name.part(1, 30)});

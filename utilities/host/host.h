@@ -75,7 +75,8 @@ long process_id();
 // answer is 0. Both return 0 or the error number.
 int sync(int fd);
 int sync_directory(const std::string& path);
-// For tests: every later sync() fails with the error number err, until it is called with 0.
+// For tests: every later sync() and sync_directory() fails with the error number err, until it
+// is called with 0.
 void make_syncs_fail(int err);
 // The names of the entries of the directory path ("." for the working directory); empty when
 // it cannot be listed.

@@ -128,6 +128,7 @@ int sync(int fd) {
 }
 
 int sync_directory(const std::string& path) {
+  if (failing_sync != 0) return failing_sync;
   int fd = -1;
   if (open_retrying(path.c_str(), O_RDONLY | O_DIRECTORY, fd) != 0) return 0;
   int err = 0;

@@ -210,7 +210,7 @@ int sync(int fd) {
 }
 
 // MoveFileEx with MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk.
-int sync_directory(const std::string&) { return 0; }
+int sync_directory(const std::string&) { return failing_sync; }
 
 void make_syncs_fail(int err) { failing_sync = err; }
 

@@ -76,7 +76,39 @@ int YearFile::open(std::string_view name) {
   return 0;
 }
 
-void YearFile::commit() {
+namespace {
+
+rec::Failure directory_failure(const std::string& shown, int err) {
+  return rec::Failure("cannot write the directory entry of " + shown + ": " + std::strerror(err) +
+                      "; the file is in place but may not outlast a crash of the system");
+}
+
+}  // namespace
+
+DirectoryChanges::~DirectoryChanges() {
+  for (const Changed& c : changed_) host::sync_directory(c.dir);
+}
+
+void DirectoryChanges::changed(const std::string& dir, const std::string& shown) {
+  for (Changed& c : changed_)
+    if (c.dir == dir) {
+      c.last_shown = shown;
+      return;
+    }
+  changed_.push_back({dir, shown});
+}
+
+void DirectoryChanges::sync() {
+  std::vector<Changed> changed;
+  changed.swap(changed_);
+  for (std::size_t k = 0; k < changed.size(); ++k)
+    if (int err = host::sync_directory(changed[k].dir); err != 0) {
+      changed_.assign(changed.begin() + static_cast<std::ptrdiff_t>(k) + 1, changed.end());
+      throw directory_failure(changed[k].last_shown, err);
+    }
+}
+
+void YearFile::commit(DirectoryChanges* changes) {
   try {
     // The data must be on the disk before the name is: a rename that reached the disk ahead
     // of the data it names leaves an empty or short file under the final name after a power
@@ -96,10 +128,13 @@ void YearFile::commit() {
     throw rec::Failure("cannot put " + shown + " in place: " + std::strerror(err));
   }
   temp_.clear();
-  // Makes the rename itself last: once a run reports a file closed, a crash of the system
-  // cannot bring back the earlier one.
-  const std::string dir = final_.substr(0, name_start(final_));
-  if (int err = host::sync_directory(dir.empty() ? "." : dir); err != 0)
-    throw rec::Failure("cannot write the directory entry of " + out_.name() + ": " + std::strerror(err) +
-                       "; the file is in place but may not outlast a crash of the system");
+  // Makes the rename itself last: once it is on the disk, a crash of the system cannot bring
+  // back the earlier file.
+  std::string dir = final_.substr(0, name_start(final_));
+  if (dir.empty()) dir = ".";
+  if (changes != nullptr) {
+    changes->changed(dir, out_.name());
+    return;
+  }
+  if (int err = host::sync_directory(dir); err != 0) throw directory_failure(out_.name(), err);
 }

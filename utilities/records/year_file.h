@@ -7,9 +7,35 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/out_file.h"
 #include "records/text.h"
+
+// The directories whose entries yearly files changed, each forced to the disk once, after the
+// last file put in place in it: a rename that has not reached the disk brings back the earlier
+// complete file after a crash of the system, never a partial one, so it may wait for the last.
+class DirectoryChanges {
+ public:
+  DirectoryChanges() = default;
+  DirectoryChanges(const DirectoryChanges&) = delete;
+  DirectoryChanges& operator=(const DirectoryChanges&) = delete;
+  // Forces what is left to the disk, reporting nothing: the way out of a stop or failure.
+  ~DirectoryChanges();
+
+  // The file shown as shown was put in place in the directory dir (a host path).
+  void changed(const std::string& dir, const std::string& shown);
+  // Forces every changed directory to the disk. Throws rec::Failure naming the last file put in
+  // place in a directory that could not be synced.
+  void sync();
+
+ private:
+  struct Changed {
+    std::string dir;
+    std::string last_shown;
+  };
+  std::vector<Changed> changed_;
+};
 
 class YearFile {
  public:
@@ -33,8 +59,8 @@ class YearFile {
   // Throws rec::Failure naming the file when a write, the sync, the close or the replacement
   // fails: the earlier file stays as it was (also one held open by another program) and the
   // temporary file is removed. A failed sync of the directory after the rename throws too,
-  // the new file being in place by then.
-  void commit();
+  // the new file being in place by then. With changes, the directory is left to it instead.
+  void commit(DirectoryChanges* changes = nullptr);
 
  private:
   void discard();

@@ -68,4 +68,35 @@ TEST(YearFile, FailedSyncKeepsTheEarlierFile) {
   }
 }
 
+// Files committed with their directory's sync left for later are in place at once; the later
+// sync forces each directory once and, when it fails, names the last file put in place in that
+// directory, whose change of name may not have reached the disk.
+TEST(YearFile, DirectorySyncLeftForLaterNamesTheLastFile) {
+  e2e::TempDir dir;
+  fs::create_directory(dir.path / "resrl");
+  fs::create_directory(dir.path / "level");
+  const std::string names[] = {"resrl/19710101_rel.tb0", "level/19710101_ill.pt2", "resrl/19720101_rel.tb0"};
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "failing syncs" : "working syncs");
+    DirectoryChanges changes;
+    for (const std::string& name : names) {
+      YearFile file;
+      ASSERT_EQ(file.open((dir.path / name).string()), 0);
+      write_year(file, name + "\n");
+      file.commit(&changes);
+      EXPECT_EQ(e2e::read_file(dir.path / name), name + "\n");
+    }
+    FailingSyncs syncs(failing ? EIO : 0);
+    try {
+      changes.sync();
+      EXPECT_FALSE(failing);
+    } catch (const rec::Failure& e) {
+      EXPECT_TRUE(failing);
+      EXPECT_EQ(std::string(e.what()), "cannot write the directory entry of " + (dir.path / names[2]).string() + ": " +
+                                           std::strerror(EIO) +
+                                           "; the file is in place but may not outlast a crash of the system");
+    }
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "records/out_file.h"
 #include "records/source.h"
 #include "records/text.h"
+#include "records/year_file.h"
 #include "state/filled_days.h"
 #include "state/lake_tables.h"
 #include "state/station_record.h"
@@ -39,6 +40,9 @@ struct Run {
   rec::OutFile console;        // standard output
   rec::OutFile log;            // Tarnex_info.txt, unit 51
   rec::FileRecords answers;    // standard input
+  // While the year loop runs: the directories its yearly files were put in place in, forced
+  // to the disk once each when the loop ends.
+  DirectoryChanges* year_directories = nullptr;
 
   std::int32_t n = 0;  // lake count: rules-table rows, then lake_count from the first year on
   LakeTables lakes;

@@ -29,6 +29,17 @@ void check_selection(const Run& run) {
   if (!sound) fail_run("the sub-basin selection names a lake outside the lake tables");
 }
 
+// The yearly files' directories, forced to the disk once each after the loop's last file
+// rather than after every file (a stop forces what is left on its way out).
+struct YearDirectories {
+  Run& run;
+  DirectoryChanges changes;
+  explicit YearDirectories(Run& r) : run(r) { run.year_directories = &changes; }
+  ~YearDirectories() { run.year_directories = nullptr; }
+  YearDirectories(const YearDirectories&) = delete;
+  YearDirectories& operator=(const YearDirectories&) = delete;
+};
+
 }  // namespace
 
 void write_years(Run& run, int threads) {
@@ -38,6 +49,7 @@ void write_years(Run& run, int threads) {
   const std::string tildes(45, '~');
   std::vector<float> scratch;
   GapReport gaps = start_gap_report(run);
+  YearDirectories directories(run);
   // With a second processor the next year's rows are formatted while this year's files are
   // written, from blocks of years gathered before any of their years is selected.
   // The blocks outlive the rows thread: a stop or failure that leaves the loop while the thread
@@ -87,6 +99,7 @@ void write_years(Run& run, int threads) {
     }
     write_elevation_file(run, y);
   }
+  directories.changes.sync();
   write_gap_report(run, gaps);
   warn_lakes_without_value(run, gaps);
 }
