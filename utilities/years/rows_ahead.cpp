@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "ensim/release_file.h"
-#include "years/year_block.h"
 
 RowsAhead::~RowsAhead() {
   {
@@ -23,12 +22,13 @@ bool RowsAhead::start() {
   return true;
 }
 
-void RowsAhead::ask(const YearNow& y, const float* columns) {
+void RowsAhead::ask(const YearNow& y, YearBlock& block, bool gather) {
   {
     std::lock_guard lock(mutex_);
     Year& year = slot(y);
     year.y = y;
-    year.columns = columns;
+    year.block = &block;
+    year.gather = gather;
     year.asked = true;
     year.done = false;
   }
@@ -37,9 +37,12 @@ void RowsAhead::ask(const YearNow& y, const float* columns) {
 
 const std::string* RowsAhead::rows(const YearNow& y) {
   Year& year = slot(y);
-  std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return year.done; });
-  year.asked = false;
+  {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return year.done; });
+    year.asked = false;
+  }
+  if (year.gather && !year.gathered) gather_year_block(run_, year.y.k, *year.block);  // out of memory there
   return year.failed ? nullptr : &year.rows;
 }
 
@@ -56,9 +59,14 @@ void RowsAhead::work() {
     if (stopping_) return;
     lock.unlock();
     year->rows.clear();
+    year->gathered = false;
     year->failed = false;
     try {
-      format_release_rows(year->rows, year->columns, YearBlock::kDays, n_, year->y);
+      // The block's years are not selected before it is gathered, and the run selects only
+      // earlier years meanwhile: what is read here is written by no one.
+      if (year->gather) gather_year_block(run_, year->y.k, *year->block);
+      year->gathered = year->gather;
+      format_release_rows(year->rows, year->block->year(year->y.k), YearBlock::kDays, n_, year->y);
     } catch (...) {
       year->failed = true;  // out of memory, most likely: the run formats the year itself
     }

@@ -1,6 +1,7 @@
 // The release files' data rows formatted on a thread of their own, a year ahead of the run,
 // which writes them in year order: formatting the next year's rows overlaps writing this
-// year's files.
+// year's files. The thread also gathers each block of years from the value array before it
+// formats the block's first year.
 #pragma once
 
 #include <condition_variable>
@@ -10,37 +11,45 @@
 #include <thread>
 
 #include "state/year_now.h"
+#include "years/year_block.h"
+
+struct Run;
 
 class RowsAhead {
  public:
-  // The rows of lakes 1 to n.
-  explicit RowsAhead(std::int32_t n) : n_(n) {}
+  // The rows of lakes 1 to n, from blocks gathered from run's value array.
+  RowsAhead(const Run& run, std::int32_t n) : run_(run), n_(n) {}
   RowsAhead(const RowsAhead&) = delete;
   RowsAhead& operator=(const RowsAhead&) = delete;
   ~RowsAhead();
 
   // False when no thread can be had: the run formats its rows itself.
   bool start();
-  // Year y's rows may be made from its values, column i's day d at
-  // columns[(i - 1) * YearBlock::kDays + d - 1], which stay as they are until the rows are
-  // taken. At most two years are asked for and not yet taken.
-  void ask(const YearNow& y, const float* columns);
-  // Year y's rows, once made; valid until the year after next is asked for. Null when they
-  // could not be made.
+  // Year y's rows may be made from its values in block, which stays as it is until the rows
+  // are taken; with gather, the block is first gathered from year y on (gather_year_block), and
+  // no year of it may be selected until then. At most two years are asked for and not yet
+  // taken.
+  void ask(const YearNow& y, YearBlock& block, bool gather);
+  // Waits for year y: its block gathered (here, when the thread could not), its rows made.
+  // The rows are valid until the year after next is asked for; null when they could not be
+  // made.
   const std::string* rows(const YearNow& y);
 
  private:
   struct Year {
     YearNow y;
-    const float* columns = nullptr;
+    YearBlock* block = nullptr;
+    bool gather = false;
     bool asked = false;
     bool done = false;
+    bool gathered = false;  // the thread gathered the block it was asked to
     bool failed = false;
     std::string rows;
   };
   Year& slot(const YearNow& y) { return years_[static_cast<std::size_t>(y.k) % 2]; }
   void work();
 
+  const Run& run_;
   const std::int32_t n_;
   Year years_[2];
   std::mutex mutex_;

@@ -60,11 +60,10 @@ void write_years(Run& run, int threads) {
     return blocks[static_cast<std::size_t>((k - 1) / YearBlock::kYears) % 2];
   };
   if (threads > 1 && release_rows_wanted(run)) {
-    ahead = std::make_unique<RowsAhead>(run.lakes.lake_count);
+    ahead = std::make_unique<RowsAhead>(run, run.lakes.lake_count);
     if (ahead->start()) {
       const YearNow first = year_now(run.START_YEAR, run.START_YEAR);
-      gather_year_block(run, first.k, block_of(first.k));
-      ahead->ask(first, block_of(first.k).year(first.k));
+      ahead->ask(first, block_of(first.k), true);
     } else {
       ahead.reset();
     }
@@ -85,13 +84,14 @@ void write_years(Run& run, int threads) {
       write_release_file(run, y, scratch);
     } else {
       run.n = run.lakes.lake_count;
-      tally_year(run, y, gaps, block_of(y.k).year(y.k), YearBlock::kDays);
       if (year < last) {
+        // A year that starts a block has the thread gather the block first (into the buffer
+        // of the block before this one, which no year uses any longer).
         const YearNow next = year_now(static_cast<std::int32_t>(year + 1), run.START_YEAR);
-        if (!block_of(next.k).holds(next.k)) gather_year_block(run, next.k, block_of(next.k));
-        ahead->ask(next, block_of(next.k).year(next.k));
+        ahead->ask(next, block_of(next.k), (next.k - 1) % YearBlock::kYears == 0);
       }
       const std::string* rows = ahead->rows(y);
+      tally_year(run, y, gaps, block_of(y.k).year(y.k), YearBlock::kDays);
       // The array as the one-processor loop leaves it; no later year reads this one.
       select_year_values(run, y.k, y.day_count, scratch);
       name_release_file(run, y.year);
