@@ -20,7 +20,8 @@ void write_gap_table(rec::OutFile& file, const GapReport& report);
 void write_gap_picture(rec::OutFile& file, const GapReport& report);
 // From the value array as the year loop leaves it: every year reduced to the selection, so
 // that lake i of every year is column i.
-void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& report);
+// With threads > 1 the later half of the rows is made on a second thread: the same file.
+void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& report, int threads = 1);
 
 // A lake identifier as text of the picture: trailing blanks dropped, the characters XML gives
 // a meaning to escaped, and any byte that is not printable ASCII shown as '?'.
@@ -29,7 +30,7 @@ void put_xml_text(std::string& out, std::string_view text);
 // Writes the three files when the report is wanted, each under a temporary name that is put in
 // place once complete. A file that cannot be written costs one warning line on standard error
 // and leaves the rest of the run as it is.
-void write_gap_report(const Run& run, const GapReport& report);
+void write_gap_report(const Run& run, const GapReport& report, int threads = 1);
 
 // After a complete run with natural flows off, a warning on standard error for each selected
 // lake whose release column is -1.000 on every day, with the first reason that holds; or one

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "gaps/gap_files.h"
@@ -326,35 +328,87 @@ void put_row(std::string& out, const Run& run, std::int32_t column, ColumnValues
 
 }  // namespace
 
-void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& report) {
-  const std::int32_t columns = std::max(report.columns, 0);
+namespace {
+
+// The run's days year by year: where each year's 1 January falls among them.
+struct RunDays {
   std::vector<std::int32_t> day_counts;
-  std::vector<std::int64_t> first_day;  // index of each year's 1 January among the run's days
+  std::vector<std::int64_t> first_day;
   std::int64_t total = 0;
+};
+
+// The rows of columns first to last, each gathered into c, appended to out; after each,
+// written() (the file's write-out, or nothing).
+template <class Written>
+void put_rows(std::string& out, const Run& run, std::int32_t first, std::int32_t last, const RunDays& days,
+              const Scale& s, Written written) {
+  ColumnValues c;
+  c.values.resize(static_cast<std::size_t>(days.total));
+  c.sorted.resize(static_cast<std::size_t>(days.total));
+  for (std::int32_t i = first; i <= last; ++i) {
+    gather(run, i, days.day_counts, days.first_day, c);
+    put_row(out, run, i, c, days.first_day, s);
+    written();
+  }
+}
+
+// Joins the thread, also on the way out of a failure.
+struct Joined {
+  std::thread& thread;
+  ~Joined() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+}  // namespace
+
+void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& report, int threads) {
+  const std::int32_t columns = std::max(report.columns, 0);
+  RunDays days;
   for (std::int64_t year = run.START_YEAR; year <= run.END_YEAR; ++year) {
     const YearNow y = year_now(static_cast<std::int32_t>(year), run.START_YEAR);
-    day_counts.push_back(y.day_count);
-    first_day.push_back(total);
-    total += y.day_count;
+    days.day_counts.push_back(y.day_count);
+    days.first_day.push_back(days.total);
+    days.total += y.day_count;
   }
-  const Scale s(total);
+  const Scale s(days.total);
   const std::int64_t rows_end = kRowsTop + std::int64_t{columns} * kRowPitch;
   const std::int64_t width = std::max(kPlotLeft + s.plot_width() + 20, kMinWidth), height = rows_end + 24;
 
   std::string& out = file.buffer();
   put_svg_start(out, width, height);
-  put_heading(out, run, columns, static_cast<std::int64_t>(day_counts.size()), s);
-  put_year_lines(out, run, first_day, s, rows_end);
+  put_heading(out, run, columns, static_cast<std::int64_t>(days.day_counts.size()), s);
+  put_year_lines(out, run, days.first_day, s, rows_end);
   file.written();
 
-  ColumnValues c;
-  c.values.resize(static_cast<std::size_t>(total));
-  c.sorted.resize(static_cast<std::size_t>(total));
-  for (std::int32_t i = 1; i <= columns; ++i) {
-    gather(run, i, day_counts, first_day, c);
-    put_row(out, run, i, c, first_day, s);
-    file.written();
+  // With a second processor the later half of the rows is made beside the earlier half, on its
+  // own, and follows it into the file; a half that could not be made is made here.
+  std::int32_t split = columns + 1;  // the first column of the later half
+  std::string later;
+  bool later_made = false;
+  std::thread helper;
+  Joined joined{helper};
+  if (threads > 1 && columns > 1) {
+    split = columns / 2 + 1;
+    try {
+      helper = std::thread([&] {
+        try {
+          put_rows(later, run, split, columns, days, s, [] {});
+          later_made = true;
+        } catch (...) {
+          later.clear();  // out of memory, most likely
+        }
+      });
+    } catch (const std::system_error&) {
+      split = columns + 1;
+    }
   }
+  put_rows(out, run, 1, split - 1, days, s, [&] { file.written(); });
+  if (helper.joinable()) helper.join();
+  if (later_made)
+    file.records(later);
+  else
+    put_rows(out, run, split, columns, days, s, [&] { file.written(); });
   end_line(out, "</svg>");
   file.written();
 }

@@ -122,4 +122,39 @@ TEST(ReleasePicture, FortyYearsInAThousandPixelsKeepAOneDaySpike) {
   EXPECT_EQ(paths[1]->attrs.at("stroke"), "#a50026");
 }
 
+// With a second processor the later half of the rows is made on a thread of its own: the file
+// is the one the run makes alone, for an odd count of columns and for a single one.
+TEST(ReleasePicture, BothProcessorsMakeTheSameFile) {
+  for (const std::int32_t columns : {7, 1}) {
+    ::Run run;
+    run.START_YEAR = 1999;
+    run.END_YEAR = 2002;
+    run.year_count = 4;
+    run.n = columns;
+    run.lakes.IDSTA.resize(columns);
+    run.lakes.NEW_LAKE.resize(columns);
+    for (std::int32_t i = 1; i <= columns; ++i) {
+      run.lakes.IDSTA(i) = "05AB00" + std::to_string(i);
+      run.lakes.NEW_LAKE(i) = i;
+    }
+    run.lakes.lake_count = columns;
+    create_value_array(run);
+    for (std::int32_t i = 1; i <= columns; ++i)
+      for (std::int32_t k = 1; k <= 4; ++k)
+        for (std::int32_t d = 1; d <= 366; ++d)
+          if ((d * 7 + k * 3 + i) % 11 != 0) run.OUTARRAY.set(k, d, i, static_cast<float>((d * i + k) % 97) / 4.0f);
+    GapReport report;
+    report.wanted = true;
+    report.first_year = 1999;
+    report.last_year = 2002;
+    report.columns = columns;
+
+    rec::OutFile alone, both;
+    write_release_picture(alone, run, report, 1);
+    write_release_picture(both, run, report, 2);
+    EXPECT_GT(alone.buffer().size(), 1000u);
+    EXPECT_EQ(both.buffer(), alone.buffer()) << columns << " columns";
+  }
+}
+
 }  // namespace

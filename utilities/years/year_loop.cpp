@@ -100,6 +100,6 @@ void write_years(Run& run, int threads) {
     write_elevation_file(run, y);
   }
   directories.changes.sync();
-  write_gap_report(run, gaps);
+  write_gap_report(run, gaps, threads);
   warn_lakes_without_value(run, gaps);
 }
