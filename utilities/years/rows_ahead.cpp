@@ -61,14 +61,24 @@ void RowsAhead::work() {
     year->rows.clear();
     year->gathered = false;
     year->failed = false;
-    try {
-      // The block's years are not selected before it is gathered, and the run selects only
-      // earlier years meanwhile: what is read here is written by no one.
-      if (year->gather) gather_year_block(run_, year->y.k, *year->block);
-      year->gathered = year->gather;
-      format_release_rows(year->rows, year->block->year(year->y.k), YearBlock::kDays, n_, year->y);
-    } catch (...) {
-      year->failed = true;  // out of memory, most likely: the run formats the year itself
+    if (!year->gather && year->block == ungathered_) {
+      // Its block could not be gathered here: the run gathers it while taking the year that
+      // asked for that, and formats this year itself. The block is not to be read meanwhile.
+      year->failed = true;
+    } else {
+      try {
+        // The block's years are not selected before it is gathered, and the run selects only
+        // earlier years meanwhile: what is read here is written by no one.
+        if (year->gather) {
+          ungathered_ = year->block;
+          gather_year_block(run_, year->y.k, *year->block);
+          ungathered_ = nullptr;
+          year->gathered = true;
+        }
+        format_release_rows(year->rows, year->block->year(year->y.k), YearBlock::kDays, n_, year->y);
+      } catch (...) {
+        year->failed = true;  // out of memory, most likely: the run formats the year itself
+      }
     }
     lock.lock();
     year->done = true;

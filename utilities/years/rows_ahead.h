@@ -51,6 +51,7 @@ class RowsAhead {
 
   const Run& run_;
   const std::int32_t n_;
+  const YearBlock* ungathered_ = nullptr;  // the thread's own: a block it failed to gather
   Year years_[2];
   std::mutex mutex_;
   std::condition_variable asked_;
