@@ -200,9 +200,10 @@ TEST(ListOutput, NumbersLineAsTheItemsMakeIt) {
   for (const Case& c : cases) {
     std::vector<Item> items(c.ints.begin(), c.ints.end());
     items.emplace_back(c.r, c.read_as);
-    std::string out = "before";
+    std::string out = "before", expected = "before";
     rec::write_list_numbers(out, std::span<const std::int32_t>(c.ints), c.r, c.read_as);
-    EXPECT_EQ(out, "before" + list(items)) << c.r;
+    rec::write_list(expected, std::span<const Item>(items));
+    EXPECT_EQ(out, expected) << c.r;
   }
 }
 
