@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "records/line_end.h"
+#include "records/plain_record.h"
 
 namespace rec {
 
@@ -419,7 +420,6 @@ char* list_real(char* p, float v) {
 // v written from the decimal it was read from (see put_list_real_read_as); nullptr when the
 // text is not such a decimal or does not give v.
 char* list_real_read_as(char* p, float v, std::string_view t) {
-  static constexpr float kExactPow10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
   static constexpr std::uint64_t kPow10[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
   const char* s = t.data();
   const char* const end = s + t.size();
@@ -444,7 +444,7 @@ char* list_real_read_as(char* p, float v, std::string_view t) {
       (fraction == 0 && (m >= kPow10[7] || (m >= kPow10[6] && m % 10 != 0))) ||
       (fraction > 3 && m < kPow10[fraction - 3]))
     return nullptr;
-  const float mag = static_cast<float>(m) / kExactPow10[fraction];  // exact operands: the nearest float
+  const float mag = static_cast<float>(m) / plain::kExactPow10[fraction];  // exact operands: the nearest float
   if (std::bit_cast<std::uint32_t>(negative ? -mag : mag) != std::bit_cast<std::uint32_t>(v)) return nullptr;
   if (negative) *p++ = '-';
   const char* digit = int_first;
@@ -460,14 +460,6 @@ char* list_real_read_as(char* p, float v, std::string_view t) {
 // The digits of v. The integers of a log line (year indices, years, day slots, lake numbers)
 // are below 10000, written here two digits at a time.
 char* put_list_int(char* p, std::int32_t v) {
-  static constexpr auto kPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int k = 0; k < 100; ++k) {
-      pairs[static_cast<std::size_t>(2 * k)] = static_cast<char>('0' + k / 10);
-      pairs[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>('0' + k % 10);
-    }
-    return pairs;
-  }();
   if (v < 0 || v >= 10000) return std::to_chars(p, p + 12, v).ptr;
   const auto u = static_cast<std::size_t>(v);
   if (u < 10) {
@@ -475,16 +467,16 @@ char* put_list_int(char* p, std::int32_t v) {
     return p + 1;
   }
   if (u < 100) {
-    std::memcpy(p, &kPairs[2 * u], 2);
+    std::memcpy(p, &kDigitPairs[2 * u], 2);
     return p + 2;
   }
   if (u < 1000) {
     *p = static_cast<char>('0' + u / 100);
-    std::memcpy(p + 1, &kPairs[2 * (u % 100)], 2);
+    std::memcpy(p + 1, &kDigitPairs[2 * (u % 100)], 2);
     return p + 3;
   }
-  std::memcpy(p, &kPairs[2 * (u / 100)], 2);
-  std::memcpy(p + 2, &kPairs[2 * (u % 100)], 2);
+  std::memcpy(p, &kDigitPairs[2 * (u / 100)], 2);
+  std::memcpy(p + 2, &kDigitPairs[2 * (u % 100)], 2);
   return p + 4;
 }
 
