@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "records/text.h"
 
@@ -165,12 +167,132 @@ bool fields(const char* p, const char* end, First&& first, Rest&&... rest) {
          (... && ((p = next_value<kBlankEnd>(p, end)) != nullptr && (p = field<kBlankEnd>(p, end, rest)) != nullptr));
 }
 
+// The station records' usual shape, "05B0001,1,1998,07,15,12.5" (a daily export's, its
+// separators already commas) or "05B0001,1998,07,15,12.5" (a flow file's): an identifier of
+// exactly 7 characters, the daily export's text, a date of 4, 2 and 2 digits, each value
+// followed by one comma and the next value, then a plain real. The identifier and the date are
+// tested a word of 8 characters at a time, not scanned. True with every target read as fields()
+// reads it; false, with no target touched, for anything else, which fields() then takes.
+
+// The characters of a word as the line holds them, the first in the lowest byte.
+inline std::uint64_t word_at(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// What a word of 8 characters must hold: 'd' a digit, ',' a comma, any other character anything.
+struct WordShape {
+  std::uint64_t expect = 0;  // '0' where a digit goes, ',' where a comma goes
+  std::uint64_t care = 0;    // the bits that must equal expect's: the high half of a digit
+  std::uint64_t low = 0;     // the low half of a digit
+  std::uint64_t six = 0;     // 6 at each digit: a low half above 9 carries into the high half
+  std::uint64_t carry = 0;
+
+  constexpr explicit WordShape(std::string_view pattern) {
+    for (std::size_t k = 0; k < 8 && k < pattern.size(); ++k) {
+      const unsigned shift = static_cast<unsigned>(8 * k);
+      if (pattern[k] == 'd') {
+        expect |= std::uint64_t{'0'} << shift;
+        care |= std::uint64_t{0xf0} << shift;
+        low |= std::uint64_t{0x0f} << shift;
+        six |= std::uint64_t{0x06} << shift;
+        carry |= std::uint64_t{0x10} << shift;
+      } else if (pattern[k] == ',') {
+        expect |= std::uint64_t{','} << shift;
+        care |= std::uint64_t{0xff} << shift;
+      }
+    }
+  }
+  bool fits(std::uint64_t w) const {
+    const std::uint64_t x = w ^ expect;  // a digit's value in its low half, 0 for a comma
+    return (x & care) == 0 && (((x & low) + six) & carry) == 0;
+  }
+};
+
+// Whether any of the 8 characters of w is c.
+inline bool has_byte(std::uint64_t w, char c) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  const std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
+  return ((x - kOnes) & ~x & kHigh) != 0;
+}
+
+// After the identifier (and text): "dddd,dd,dd," and the real at q (which refuses a value that
+// does not start at once); the line ends in a blank.
+template <class Text7, class TextN>
+bool dated(std::string_view line, const char* q, Text7& id, TextN* text, const char* text_first,
+           std::size_t text_size, std::int16_t& year, std::int16_t& month, std::int16_t& day, RealReadAs flow) {
+  static constexpr WordShape kYearMonth("dddd,dd,");
+  static constexpr WordShape kDay("dd,");
+  const char* const end = line.data() + line.size();
+  if (end - q < 16) return false;
+  const std::uint64_t ym = word_at(q) ^ kYearMonth.expect, dd = word_at(q + 8) ^ kDay.expect;
+  if (!kYearMonth.fits(word_at(q)) || !kDay.fits(word_at(q + 8))) return false;
+  float v = 0.0f;
+  std::string_view read_as;
+  if (real<true>(q + 11, end, v, &read_as) == nullptr) return false;
+  const auto digit_at = [](std::uint64_t x, unsigned k) { return static_cast<std::int16_t>((x >> (8 * k)) & 0x0f); };
+  std::memcpy(id.data(), line.data(), 7);
+  if (text != nullptr) copy_padded(text->data(), text->c.size(), text_first, std::min(text_size, text->c.size()));
+  year = static_cast<std::int16_t>(digit_at(ym, 0) * 1000 + digit_at(ym, 1) * 100 + digit_at(ym, 2) * 10 + digit_at(ym, 3));
+  month = static_cast<std::int16_t>(digit_at(ym, 5) * 10 + digit_at(ym, 6));
+  day = static_cast<std::int16_t>(digit_at(dd, 0) * 10 + digit_at(dd, 1));
+  flow.v = v;
+  flow.read_as = read_as;
+  return true;
+}
+
+// The identifier: 7 characters, none of which ends a value, the first no quote, then one comma
+// and a character that starts a value. Where what follows starts, or nullptr.
+inline const char* identifier_of_seven(std::string_view line) {
+  if (line.size() < 24 || line.back() != ' ') return nullptr;
+  const char* const p = line.data();
+  // The eighth character made one that ends nothing, so that only the first seven are tested.
+  const std::uint64_t kEighth = std::uint64_t{0xff} << 56;
+  const std::uint64_t w = (word_at(p) & ~kEighth) | (std::uint64_t{'A'} << 56);
+  if (has_byte(w, ' ') || has_byte(w, ',') || has_byte(w, '/') || p[0] == '\'' || p[0] == '"' || p[7] != ',' ||
+      ends_value(p[8]))
+    return nullptr;
+  return p + 8;
+}
+
+template <std::size_t N>
+bool dated(std::string_view line, Text<7>& id, Text<N>& text, std::int16_t& year, std::int16_t& month,
+           std::int16_t& day, RealReadAs flow) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  const char* const first = identifier_of_seven(line);
+  if (first == nullptr || *first == '\'' || *first == '"') return false;
+  const char* p = first;
+  while (!ends_value(*p)) ++p;  // the line ends in a blank
+  if (p[0] != ',' || ends_value(p[1])) return false;
+  return dated(line, p + 1, id, &text, first, static_cast<std::size_t>(p - first), year, month, day, flow);
+}
+
+inline bool dated(std::string_view line, Text<7>& id, std::int16_t& year, std::int16_t& month, std::int16_t& day,
+                  RealReadAs flow) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  const char* const first = identifier_of_seven(line);
+  if (first == nullptr) return false;
+  return dated(line, first, id, static_cast<Text<1>*>(nullptr), nullptr, 0, year, month, day, flow);
+}
+
+// Whether the targets are those of a station record (the shapes above).
+template <class... Fields>
+struct DatedTargets : std::false_type {};
+template <std::size_t N>
+struct DatedTargets<Text<7>, Text<N>, std::int16_t, std::int16_t, std::int16_t, RealReadAs> : std::true_type {};
+template <>
+struct DatedTargets<Text<7>, std::int16_t, std::int16_t, std::int16_t, RealReadAs> : std::true_type {};
+
 }  // namespace plain
 
 // The short path over targets known when the program is built (the station records' fields):
 // true with every target read when the line has the plain shape.
 template <class... Fields>
 bool read_plain(std::string_view line, Fields&&... fields) {
+  if constexpr (plain::DatedTargets<std::remove_cvref_t<Fields>...>::value) {
+    if (plain::dated(line, fields...)) return true;
+  }
   const char* const p = line.data();
   const char* const end = p + line.size();
   if (!line.empty() && line.back() == ' ') return plain::fields<true>(p, end, fields...);

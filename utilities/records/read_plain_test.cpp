@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/input.h"
+#include "records/plain_record.h"
 
 namespace {
 
@@ -110,21 +111,50 @@ TEST(ReadPlainRecord, ReadsAsTheGeneralReadingReads) {
   EXPECT_GT(plain, 100000);  // the sample holds many records of the common shape
 }
 
+// A station record's fields, from a known pattern.
+struct Fields {
+  rec::Text<7> id{std::string_view("\0\0\0\0\0\0\0", 7)};
+  rec::Text<20> text{std::string_view("####################")};
+  std::int16_t year = -7, month = -7, day = -7;
+  float flow = -1.0f;
+  std::string_view flow_text;
+  bool operator==(const Fields& o) const {
+    return id.c == o.id.c && text.c == o.text.c && year == o.year && month == o.month && day == o.day &&
+           std::memcmp(&flow, &o.flow, sizeof flow) == 0;
+  }
+};
+
+// Record r read as a daily or a flow record through the typed short path and through the
+// general reading: the same status, fields and error; the real's characters, when kept, give
+// the real. Returns the typed read's status.
+int expect_station_read_alike(const std::string& r, bool daily, Fields& typed) {
+  Fields general;
+  rec::ReadError typed_err{"", "", 0}, general_err{"", "", 0};
+  const rec::RealReadAs flow{typed.flow, typed.flow_text};
+  const int typed_status =
+      daily ? rec::read_list_of(r, &typed_err, typed.id, typed.text, typed.year, typed.month, typed.day, flow)
+            : rec::read_list_of(r, &typed_err, typed.id, typed.year, typed.month, typed.day, flow);
+  const rec::Target daily_targets[] = {general.id, general.text, general.year, general.month, general.day, general.flow};
+  const rec::Target flow_targets[] = {general.id, general.year, general.month, general.day, general.flow};
+  const int general_status = daily ? rec::read_list_general(r, daily_targets, &general_err)
+                                   : rec::read_list_general(r, flow_targets, &general_err);
+  EXPECT_EQ(typed_status, general_status) << "\"" << r << "\"";
+  EXPECT_TRUE(typed == general) << "\"" << r << "\"";
+  if (typed_status != 0) {
+    EXPECT_EQ(typed_err.value, general_err.value) << r;
+    EXPECT_STREQ(typed_err.expected, general_err.expected) << r;
+  } else if (!typed.flow_text.empty()) {
+    float again = 0.0f;
+    EXPECT_EQ(rec::parse_real(typed.flow_text, again), 0) << r;
+    EXPECT_EQ(std::memcmp(&again, &typed.flow, sizeof again), 0) << r;
+  }
+  return typed_status;
+}
+
 // The station records' own fields, read through the short path typed when the program is
 // built: the same fields, status and error as the general reading, and the characters of the
 // real whenever the short path read it.
 TEST(ReadPlainRecord, StationFieldsTypedAsTheGeneralReadingReads) {
-  struct Fields {
-    rec::Text<7> id{std::string_view("\0\0\0\0\0\0\0", 7)};
-    rec::Text<20> text{std::string_view("####################")};
-    std::int16_t year = -7, month = -7, day = -7;
-    float flow = -1.0f;
-    std::string_view flow_text;
-    bool operator==(const Fields& o) const {
-      return id.c == o.id.c && text.c == o.text.c && year == o.year && month == o.month && day == o.day &&
-             std::memcmp(&flow, &o.flow, sizeof flow) == 0;
-    }
-  };
   std::mt19937 gen(23);
   int with_text = 0;
   for (int k = 0; k < 300000; ++k) {
@@ -136,30 +166,45 @@ TEST(ReadPlainRecord, StationFieldsTypedAsTheGeneralReadingReads) {
       if (k % 3 == 0) r.append(512 - std::min<std::size_t>(r.size(), 512), ' ');
     }
     for (bool daily : {true, false}) {
-      Fields typed, general;
-      rec::ReadError typed_err{"", "", 0}, general_err{"", "", 0};
-      const rec::RealReadAs flow{typed.flow, typed.flow_text};
-      const int typed_status =
-          daily ? rec::read_list_of(r, &typed_err, typed.id, typed.text, typed.year, typed.month, typed.day, flow)
-                : rec::read_list_of(r, &typed_err, typed.id, typed.year, typed.month, typed.day, flow);
-      const rec::Target daily_targets[] = {general.id, general.text, general.year, general.month, general.day, general.flow};
-      const rec::Target flow_targets[] = {general.id, general.year, general.month, general.day, general.flow};
-      const int general_status = daily ? rec::read_list_general(r, daily_targets, &general_err)
-                                       : rec::read_list_general(r, flow_targets, &general_err);
-      ASSERT_EQ(typed_status, general_status) << "\"" << r << "\"";
-      ASSERT_TRUE(typed == general) << "\"" << r << "\"";
-      if (typed_status != 0) {
-        ASSERT_EQ(typed_err.value, general_err.value) << r;
-        ASSERT_STREQ(typed_err.expected, general_err.expected) << r;
-      } else if (!typed.flow_text.empty()) {
-        float again = 0.0f;
-        ASSERT_EQ(rec::parse_real(typed.flow_text, again), 0) << r;
-        ASSERT_EQ(std::memcmp(&again, &typed.flow, sizeof again), 0) << r;
-        with_text += daily;
-      }
+      Fields typed;
+      if (expect_station_read_alike(r, daily, typed) == 0 && !typed.flow_text.empty()) with_text += daily;
+      if (::testing::Test::HasFailure()) return;
     }
   }
   EXPECT_GT(with_text, 10000);  // many daily records read through the short path
+}
+
+// Records of the usual station shape, read by word tests when they have it exactly, with one
+// or two characters changed anywhere (a separator, a quote, a sign, a digit more or less) so
+// that every test of that shape meets records just inside and just outside it: every record
+// reads as the general reading reads it.
+TEST(ReadPlainRecord, UsualStationShapeReadAsTheGeneralReadingReads) {
+  std::mt19937 gen(29);
+  const std::string swaps = " ,/'\"-+.0123456789AbE\t";
+  std::uniform_int_distribution<int> digit(0, 9), pick(0, 99);
+  int dated = 0;
+  for (int k = 0; k < 200000; ++k) {
+    const bool daily = k % 2 == 0;
+    std::string r = "05B" + std::to_string(1000 + digit(gen) * 111) + ",";
+    if (daily) r += pick(gen) < 80 ? "1," : "PARAM" + std::to_string(digit(gen)) + ",";
+    r += std::to_string(1000 + pick(gen) * 90 + digit(gen)) + "," + std::to_string(digit(gen) % 2) +
+         std::to_string(digit(gen)) + "," + std::to_string(digit(gen) % 4) + std::to_string(digit(gen)) + ",";
+    r += pick(gen) < 70 ? std::to_string(pick(gen)) + "." + std::to_string(digit(gen)) + std::to_string(pick(gen))
+                        : value(gen);
+    if (pick(gen) < 50) r += ",B";
+    for (int changes = pick(gen) % 3; changes > 0; --changes)
+      r[std::uniform_int_distribution<std::size_t>(0, r.size() - 1)(gen)] =
+          swaps[std::uniform_int_distribution<std::size_t>(0, swaps.size() - 1)(gen)];
+    if (pick(gen) < 90) r.append(512 - std::min<std::size_t>(r.size(), 512), ' ');  // as CHR holds it
+    Fields typed;
+    expect_station_read_alike(r, daily, typed);
+    if (::testing::Test::HasFailure()) return;
+    Fields shape;
+    const rec::RealReadAs flow{shape.flow, shape.flow_text};
+    dated += daily ? rec::plain::dated(r, shape.id, shape.text, shape.year, shape.month, shape.day, flow)
+                   : rec::plain::dated(r, shape.id, shape.year, shape.month, shape.day, flow);
+  }
+  EXPECT_GT(dated, 50000);  // many read by the word tests
 }
 
 }  // namespace
