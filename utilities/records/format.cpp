@@ -435,7 +435,12 @@ char* list_real_read_as(char* p, float v, std::string_view t) {
   for (unsigned d; s < end && (d = static_cast<unsigned char>(*s) - unsigned{'0'}) <= 9; ++s) m = m * 10 + d;
   const char* frac_end = s;
   if (s != end || frac_end - int_first > 17) return nullptr;
-  while (frac_end > frac_first && frac_end[-1] == '0') --frac_end, m /= 10;  // 7.100 is 7.1
+  // Most texts are their own list form already (4.376, -0.25): no plus sign, no zero before
+  // another digit of the whole part, digits after the point and the last of them not 0.
+  const bool own_form = frac_end > frac_first && frac_end[-1] != '0' && t[0] != '+' &&
+                        (int_end - int_first == 1 || (int_end > int_first && *int_first != '0'));
+  if (!own_form)
+    while (frac_end > frac_first && frac_end[-1] == '0') --frac_end, m /= 10;  // 7.100 is 7.1
   const auto fraction = static_cast<std::size_t>(frac_end - frac_first);
   // At most 6 significant digits tell every float apart, so a decimal of that many that gives v
   // is v's shortest form; 0.001 <= |v| < 10^7 is the fixed-point range of the list form. With
@@ -446,6 +451,10 @@ char* list_real_read_as(char* p, float v, std::string_view t) {
     return nullptr;
   const float mag = static_cast<float>(m) / plain::kExactPow10[fraction];  // exact operands: the nearest float
   if (std::bit_cast<std::uint32_t>(negative ? -mag : mag) != std::bit_cast<std::uint32_t>(v)) return nullptr;
+  if (own_form) {
+    plain::copy_padded(p, t.size(), t.data(), t.size());
+    return p + t.size();
+  }
   if (negative) *p++ = '-';
   const char* digit = int_first;
   while (digit < int_end && *digit == '0') ++digit;  // 007.1 is 7.1
@@ -459,8 +468,11 @@ char* list_real_read_as(char* p, float v, std::string_view t) {
 
 // The digits of v. The integers of a log line (year indices, years, day slots, lake numbers)
 // are below 10000, written here two digits at a time.
-char* put_list_int(char* p, std::int32_t v) {
-  if (v < 0 || v >= 10000) return std::to_chars(p, p + 12, v).ptr;
+char* put_list_int_wide(char* p, std::int32_t v) { return std::to_chars(p, p + 12, v).ptr; }
+
+// Kept short, so that the lines of numbers make their digits in place.
+inline char* put_list_int(char* p, std::int32_t v) {
+  if (v < 0 || v >= 10000) return put_list_int_wide(p, v);
   const auto u = static_cast<std::size_t>(v);
   if (u < 10) {
     *p = static_cast<char>('0' + u);
