@@ -217,6 +217,41 @@ inline bool has_byte(std::uint64_t w, char c) {
   return ((x - kOnes) & ~x & kHigh) != 0;
 }
 
+// The value of the n digits (1 to 8) in the low bytes of x, each byte a digit's value, the
+// first the most significant.
+inline std::uint32_t digits_value(std::uint64_t x, unsigned n) {
+  x <<= 8 * (8 - n);  // the digits at the top, zeros (leading zeros) below
+  x = x * 10 + (x >> 8);
+  x = (((x & 0x000000ff000000ffu) * (100 + (std::uint64_t{1000000} << 32))) +
+       (((x >> 16) & 0x000000ff000000ffu) * (1 + (std::uint64_t{10000} << 32)))) >> 32;
+  return static_cast<std::uint32_t>(x);
+}
+
+// A plain real of the usual form, digits, a point and digits (4.376), within the 8 characters
+// at p and ended by a blank, comma or slash: read from one word as real() reads it. nullptr for
+// any other form, which real() then takes; at least 8 characters must follow p.
+inline const char* short_real(const char* p, float& v, std::string_view& read_as) {
+  const std::uint64_t w = word_at(p);
+  constexpr std::uint64_t kZeros = 0x3030303030303030u, kHigh = 0x8080808080808080u, k76 = 0x7676767676767676u;
+  // The first character that is no digit: a borrow of a byte below '0' runs only into later
+  // bytes, so the first flagged byte is the first that is no digit.
+  const auto first_other = [&](std::uint64_t x) {
+    const std::uint64_t t = x - kZeros;
+    const std::uint64_t other = (t | (t + k76)) & kHigh;
+    return other == 0 ? 8u : static_cast<unsigned>(std::countr_zero(other)) / 8;
+  };
+  const unsigned point = first_other(w);
+  if (point == 0 || point >= 7 || p[point] != '.') return nullptr;
+  // The whole part moved up over the point, a leading '0' below it: the digits in a row.
+  const std::uint64_t below = (std::uint64_t{1} << (8 * point)) - 1;
+  const std::uint64_t joined = ((w & below) << 8) | (w & ~(below | (below + 1) * 0xff)) | '0';
+  const unsigned count = first_other(joined);  // the digits, the leading '0' among them
+  if (count == 8 || !ends_value(p[count])) return nullptr;
+  v = static_cast<float>(digits_value(joined - kZeros, count)) / kExactPow10[count - point - 1];
+  read_as = {p, count};
+  return p + count;
+}
+
 // After the identifier (and text): "dddd,dd,dd," and the real at q (which refuses a value that
 // does not start at once); the line ends in a blank.
 template <class Text7, class TextN>
@@ -225,12 +260,12 @@ bool dated(std::string_view line, const char* q, Text7& id, TextN* text, const c
   static constexpr WordShape kYearMonth("dddd,dd,");
   static constexpr WordShape kDay("dd,");
   const char* const end = line.data() + line.size();
-  if (end - q < 16) return false;
+  if (end - q < 19) return false;
   const std::uint64_t ym = word_at(q) ^ kYearMonth.expect, dd = word_at(q + 8) ^ kDay.expect;
   if (!kYearMonth.fits(word_at(q)) || !kDay.fits(word_at(q + 8))) return false;
   float v = 0.0f;
   std::string_view read_as;
-  if (real<true>(q + 11, end, v, &read_as) == nullptr) return false;
+  if (short_real(q + 11, v, read_as) == nullptr && real<true>(q + 11, end, v, &read_as) == nullptr) return false;
   const auto digit_at = [](std::uint64_t x, unsigned k) { return static_cast<std::int16_t>((x >> (8 * k)) & 0x0f); };
   std::memcpy(id.data(), line.data(), 7);
   if (text != nullptr) copy_padded(text->data(), text->c.size(), text_first, std::min(text_size, text->c.size()));
