@@ -156,7 +156,7 @@ const char* field(const char* p, const char* end, float& v) {
   return real<kBlankEnd>(p, end, v, nullptr);
 }
 template <bool kBlankEnd>
-const char* field(const char* p, const char* end, RealReadAs r) {
+const char* field(const char* p, const char* end, const RealReadAs& r) {
   return real<kBlankEnd>(p, end, r.v, &r.read_as);
 }
 
@@ -256,7 +256,7 @@ inline const char* short_real(const char* p, float& v, std::string_view& read_as
 // does not start at once); the line ends in a blank.
 template <class Text7, class TextN>
 bool dated(std::string_view line, const char* q, Text7& id, TextN* text, const char* text_first,
-           std::size_t text_size, std::int16_t& year, std::int16_t& month, std::int16_t& day, RealReadAs flow) {
+           std::size_t text_size, std::int16_t& year, std::int16_t& month, std::int16_t& day, const RealReadAs& flow) {
   static constexpr WordShape kYearMonth("dddd,dd,");
   static constexpr WordShape kDay("dd,");
   const char* const end = line.data() + line.size();
@@ -293,7 +293,7 @@ inline const char* identifier_of_seven(std::string_view line) {
 
 template <std::size_t N>
 bool dated(std::string_view line, Text<7>& id, Text<N>& text, std::int16_t& year, std::int16_t& month,
-           std::int16_t& day, RealReadAs flow) {
+           std::int16_t& day, const RealReadAs& flow) {
   if constexpr (std::endian::native != std::endian::little) return false;
   const char* const first = identifier_of_seven(line);
   if (first == nullptr || *first == '\'' || *first == '"') return false;
@@ -304,7 +304,7 @@ bool dated(std::string_view line, Text<7>& id, Text<N>& text, std::int16_t& year
 }
 
 inline bool dated(std::string_view line, Text<7>& id, std::int16_t& year, std::int16_t& month, std::int16_t& day,
-                  RealReadAs flow) {
+                  const RealReadAs& flow) {
   if constexpr (std::endian::native != std::endian::little) return false;
   const char* const first = identifier_of_seven(line);
   if (first == nullptr) return false;
