@@ -230,7 +230,7 @@ inline std::uint32_t digits_value(std::uint64_t x, unsigned n) {
 // A plain real of the usual form, digits, a point and digits (4.376), within the 8 characters
 // at p and ended by a blank, comma or slash: read from one word as real() reads it. nullptr for
 // any other form, which real() then takes; at least 8 characters must follow p.
-inline const char* short_real(const char* p, float& v, std::string_view& read_as) {
+inline const char* short_real(const char* p, float& v) {
   const std::uint64_t w = word_at(p);
   constexpr std::uint64_t kZeros = 0x3030303030303030u, kHigh = 0x8080808080808080u, k76 = 0x7676767676767676u;
   // The first character that is no digit: a borrow of a byte below '0' runs only into later
@@ -248,7 +248,6 @@ inline const char* short_real(const char* p, float& v, std::string_view& read_as
   const unsigned count = first_other(joined);  // the digits, the leading '0' among them
   if (count == 8 || !ends_value(p[count])) return nullptr;
   v = static_cast<float>(digits_value(joined - kZeros, count)) / kExactPow10[count - point - 1];
-  read_as = {p, count};
   return p + count;
 }
 
@@ -263,9 +262,11 @@ bool dated(std::string_view line, const char* q, Text7& id, TextN* text, const c
   if (end - q < 19) return false;
   const std::uint64_t ym = word_at(q) ^ kYearMonth.expect, dd = word_at(q + 8) ^ kDay.expect;
   if (!kYearMonth.fits(word_at(q)) || !kDay.fits(word_at(q + 8))) return false;
+  // The real's characters are those from q + 11 to where it ends, as real() would keep them;
+  // made here, not copied from a view just stored (a copy read back before its stores land).
   float v = 0.0f;
-  std::string_view read_as;
-  if (short_real(q + 11, v, read_as) == nullptr && real<true>(q + 11, end, v, &read_as) == nullptr) return false;
+  const char* real_end = short_real(q + 11, v);
+  if (real_end == nullptr && (real_end = real<true>(q + 11, end, v, nullptr)) == nullptr) return false;
   const auto digit_at = [](std::uint64_t x, unsigned k) { return static_cast<std::int16_t>((x >> (8 * k)) & 0x0f); };
   std::memcpy(id.data(), line.data(), 7);
   if (text != nullptr) copy_padded(text->data(), text->c.size(), text_first, std::min(text_size, text->c.size()));
@@ -273,7 +274,7 @@ bool dated(std::string_view line, const char* q, Text7& id, TextN* text, const c
   month = static_cast<std::int16_t>(digit_at(ym, 5) * 10 + digit_at(ym, 6));
   day = static_cast<std::int16_t>(digit_at(dd, 0) * 10 + digit_at(dd, 1));
   flow.v = v;
-  flow.read_as = read_as;
+  flow.read_as = std::string_view(q + 11, static_cast<std::size_t>(real_end - (q + 11)));
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "stations/daily_files.h"
 
+#include <cstring>
 #include <string>
 
 #include "records/input.h"
@@ -42,6 +43,8 @@ bool store_daily_record(LakeScan& scan, const rec::FileRecords& file, std::strin
   // what an earlier record put there.
   if (scan.run != nullptr)
     store_daily_value(*scan.run, scan.i, {k, slot, s.FLOW});
+  else if (scan.days != nullptr && slot <= DayBlock::kDaySlots && k <= scan.days->years)
+    scan.days->store(k, slot, s.FLOW);
   else
     scan.values->push_back({k, slot, s.FLOW});
   rec::write_list_numbers(*scan.log, {k, s.YEAR, slot, scan.i}, s.FLOW, flow_text);
@@ -50,6 +53,16 @@ bool store_daily_record(LakeScan& scan, const rec::FileRecords& file, std::strin
 }
 
 }  // namespace
+
+void store_daily_block(Run& run, std::int32_t i, const DayBlock& days) {
+  if (days.first == days.end) return;
+  run.has_record[static_cast<std::size_t>(i - 1)] = 1;
+  // The block is the lake's part of the array from its first element; the daily export is the
+  // first to write that part, so the slots between the values it stored are -1 there too.
+  std::memcpy(run.OUTARRAY.data.get() + run.OUTARRAY.index(1, 1, i) + days.first, days.bits.data() + days.first,
+              (days.end - days.first) * sizeof(std::uint32_t));
+  if (days.valued) run.DATA_FOUND = true;
+}
 
 void store_daily_value(Run& run, std::int32_t i, const StationValue& v) {
   run.has_record[static_cast<std::size_t>(i - 1)] = 1;

@@ -28,3 +28,6 @@ void scan_daily_file(LakeScan& scan, rec::FileRecords& file);
 
 // A value of lake i that a scan working ahead kept, as the pass stores it.
 void store_daily_value(Run& run, std::int32_t i, const StationValue& v);
+// What a reader's block of lake i's day slots holds, as store_daily_value stores it value by
+// value: the stretch written into the lake's part of the value array in one piece.
+void store_daily_block(Run& run, std::int32_t i, const DayBlock& days);

@@ -29,6 +29,18 @@ LakeScan run_scan(Run& run, std::int32_t i) {
   return scan;
 }
 
+void DayBlock::start(std::int32_t year_count) {
+  const std::size_t size = static_cast<std::size_t>(year_count > 0 ? year_count : 0) * kDaySlots;
+  if (years != year_count || bits.size() != size) {
+    years = year_count;
+    bits.assign(size, 0);
+  } else if (first != end) {
+    std::fill(bits.begin() + static_cast<std::ptrdiff_t>(first), bits.begin() + static_cast<std::ptrdiff_t>(end), 0u);
+  }
+  first = end = 0;
+  valued = false;
+}
+
 bool open_station_file(const rec::Text<60>& name, rec::FileRecords& file) {
   int fd = -1;
   if (open_input(name.view(), fd) != 0) return false;

@@ -10,6 +10,7 @@
 // does not know (the run then scans that file itself).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,6 +47,34 @@ struct StationValue {
   float flow = 0.0f;
 };
 
+// A reader's stored daily values of one lake in slots 1..kDaySlots, laid out as the lake's part
+// of the value array (year index fastest, as ValueArray holds its bits): the run puts the
+// stretch written in place in one copy instead of a store per value, which would each reach a
+// new line of the array. Values of later slots go the StationValue way.
+struct DayBlock {
+  static constexpr std::int32_t kDaySlots = 366;
+  std::int32_t years = 0;
+  std::vector<std::uint32_t> bits;  // zero: a slot no value was stored in
+  std::size_t first = 0, end = 0;   // the stretch written, empty when first == end
+  bool valued = false;              // a value of 0 or more was stored
+
+  // Ready for a lake of a value array of that many years.
+  void start(std::int32_t year_count);
+  // Stores the value of year index k, slot 1..kDaySlots.
+  void store(std::int32_t k, std::int32_t slot, float flow) {
+    const std::size_t at = static_cast<std::size_t>(k - 1) + static_cast<std::size_t>(years) * static_cast<std::size_t>(slot - 1);
+    bits[at] = std::bit_cast<std::uint32_t>(flow) ^ std::bit_cast<std::uint32_t>(-1.0f);
+    if (first == end) {
+      first = at;
+      end = at + 1;
+    } else {
+      first = at < first ? at : first;
+      end = at + 1 > end ? at + 1 : end;
+    }
+    valued = valued || flow >= 0.0f;
+  }
+};
+
 // One lake's record loop over its open station file, and where its effects go.
 struct LakeScan {
   std::int32_t i = 0;  // the lake
@@ -62,6 +91,7 @@ struct LakeScan {
   rec::OutFile* log_file = nullptr;     // the run's log (written out as records come), or null
   Run* run = nullptr;                   // values go into the run's value array at once, or
   std::vector<StationValue>* values = nullptr;  // are kept here
+  DayBlock* days = nullptr;  // working ahead on a daily export: its values of the day slots
 
   KnownState known;                   // working ahead: starts as KnownState::nothing()
   bool fields_known = true;           // every field the pass reads: REC_ID, REC_TEXT, the date

@@ -42,6 +42,7 @@ struct LakeJob {
   rec::Text<512> line;
   std::string log;
   std::vector<StationValue> values;
+  DayBlock days;  // the first pass's values of the day slots
   KnownState known;
   bool assumed_id_not_blank = false;
   bool needs_run_state = false;
@@ -53,6 +54,7 @@ struct LakeJob {
 struct LakeSettings {
   std::int32_t START_YEAR = 0;
   std::int32_t END_YEAR = 0;
+  std::int32_t years = 0;  // of the value array
   std::vector<rec::Text<7>> ids;  // IDSTA, lake i at i - 1
 };
 
@@ -95,6 +97,10 @@ void read_ahead(LakeJob& job, const LakeSettings& settings) {
     scan.line = &job.line;
     scan.log = &job.log;
     scan.values = &job.values;
+    if (!job.flow) {
+      job.days.start(settings.years);
+      scan.days = &job.days;
+    }
     scan.known = KnownState::nothing();
     scan.fields_known = false;
     try {
@@ -142,6 +148,7 @@ void take_lake(Run& run, LakeJob& job) {
   // not blank.
   if (job.scanned && !job.needs_run_state && !(job.assumed_id_not_blank && run.station.REC_ID.is_blank())) {
     run.log.records(job.log);
+    if (!job.flow) store_daily_block(run, i, job.days);
     for (const StationValue& v : job.values) {
       if (job.flow)
         fill_flow_value(run, i, v);
@@ -168,6 +175,7 @@ class Readers {
       : slots_(slots), total_(total), first_pass_(first_pass) {
     settings_.START_YEAR = run.START_YEAR;
     settings_.END_YEAR = run.END_YEAR;
+    settings_.years = run.OUTARRAY.years;
     for (std::int32_t i = 1; i <= run.n && i <= run.FLN.size(); ++i) settings_.ids.push_back(run.lakes.IDSTA(i));
   }
   Readers(const Readers&) = delete;
