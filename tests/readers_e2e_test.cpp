@@ -186,6 +186,32 @@ TEST(StationReaders, DateCarriedFromThePreviousLake) {
   EXPECT_EQ(count(log, "Error:  05AB008"), 1u);
 }
 
+// Readers keep an export's values of the day slots apart from those of later slots (a day past
+// its month's end, 40 December, lands beyond every year's days): a lake whose export gives
+// values only there, one whose last record of a day replaces the first, and an export whose
+// only value of 0 or more lies past the day slots, so that whether the run found data at all
+// rests on it.
+TEST(StationReaders, DaysPastTheirMonthAsOnOneProcessor) {
+  Plan s = make_set_up(4, 2004, 2004);
+  const std::string header = " ID,PARAM,Date,Flow,SYM\r\n";
+  s.files["05AB001_Daily_Flow_ts.csv"] = header + "05AB001,1,2004/12/40,4.5,B\r\n05AB001,1,2004/03/15,,B\r\n";
+  s.files["05AB002_Daily_Flow_ts.csv"] += "05AB002,1,2004/06/30,2.5,B\r\n05AB002,1,2004/12/31,8.5,B\r\n";
+  const Outcome one = expect_same_with_readers(s);
+  EXPECT_EQ(one.result.exit_code, 0) << one.result.err;
+  EXPECT_NE(one.files.at(kLog).find(" 1 2004 375 1 4.5"), std::string::npos);
+
+  Plan only_past;
+  only_past = make_set_up(2, 2004, 2004);
+  only_past.files.erase("Flow_05AB001.csv");
+  only_past.files.erase("Flow_05AB002.csv");
+  only_past.files["05AB001_Daily_Flow_ts.csv"] = header + "05AB001,1,2004/12/40,4.5,B\r\n";
+  only_past.files["05AB002_Daily_Flow_ts.csv"] = header + "05AB002,1,2004/03/15,-2.5,B\r\n";
+  const Outcome past = expect_same_with_readers(only_past);
+  EXPECT_EQ(past.result.exit_code, 0) << past.result.err;
+  const std::string& rel = past.files.at("resrl/20040101_rel.tb0");
+  EXPECT_NE(rel.find("      -1.000      -1.000"), std::string::npos);  // rows of days without a value
+}
+
 // A record of lake 9's export that cannot be read ends the run there, after everything the
 // lakes before it write; lakes after it are never reported.
 TEST(StationReaders, StopInLakeNineAfterLakesOneToEight) {
