@@ -21,6 +21,7 @@
 #include "records/source.h"
 #include "records/text.h"
 #include "state/station_record.h"
+#include "state/value_array.h"
 
 struct Run;
 
@@ -63,7 +64,7 @@ struct DayBlock {
   // Stores the value of year index k, slot 1..kDaySlots.
   void store(std::int32_t k, std::int32_t slot, float flow) {
     const std::size_t at = static_cast<std::size_t>(k - 1) + static_cast<std::size_t>(years) * static_cast<std::size_t>(slot - 1);
-    bits[at] = std::bit_cast<std::uint32_t>(flow) ^ std::bit_cast<std::uint32_t>(-1.0f);
+    bits[at] = std::bit_cast<std::uint32_t>(flow) ^ ValueArray::kMissingBits;
     if (first == end) {
       first = at;
       end = at + 1;
