@@ -4,6 +4,7 @@
 // picture of every column's daily values over all the years.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,28 @@ void write_gap_picture(rec::OutFile& file, const GapReport& report);
 // From the value array as the year loop leaves it: every year reduced to the selection, so
 // that lake i of every year is column i.
 // With threads > 1 the later half of the rows is made on a second thread: the same file.
-void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& report, int threads = 1);
+// With ahead started, its rows are taken (the same file again).
+struct ReleaseRowsAhead;
+void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& report, int threads = 1,
+                           ReleaseRowsAhead* ahead = nullptr);
+
+// The release picture's rows begun on two threads of their own as soon as the value array is
+// final (after the year loop's last selection), so that they are made while the run writes its
+// last yearly files and the gap report's first two. They read only the array and the lake
+// tables, which nothing changes from then on.
+struct ReleaseRowsState;
+struct ReleaseRowsAhead {
+  ReleaseRowsAhead();
+  ReleaseRowsAhead(const ReleaseRowsAhead&) = delete;
+  ReleaseRowsAhead& operator=(const ReleaseRowsAhead&) = delete;
+  // Waits for the threads: a stop or failure leaves through here.
+  ~ReleaseRowsAhead();
+  // Starts the rows of the report's columns; nothing when the report is not wanted. Rows that
+  // could not be begun (no thread, no memory) are made by write_release_picture.
+  void start(const Run& run, const GapReport& report);
+
+  std::unique_ptr<ReleaseRowsState> state;
+};
 
 // A lake identifier as text of the picture: trailing blanks dropped, the characters XML gives
 // a meaning to escaped, and any byte that is not printable ASCII shown as '?'.
@@ -30,7 +52,7 @@ void put_xml_text(std::string& out, std::string_view text);
 // Writes the three files when the report is wanted, each under a temporary name that is put in
 // place once complete. A file that cannot be written costs one warning line on standard error
 // and leaves the rest of the run as it is.
-void write_gap_report(const Run& run, const GapReport& report, int threads = 1);
+void write_gap_report(const Run& run, const GapReport& report, int threads = 1, ReleaseRowsAhead* ahead = nullptr);
 
 // After a complete run with natural flows off, a warning on standard error for each selected
 // lake whose release column is -1.000 on every day, with the first reason that holds; or one

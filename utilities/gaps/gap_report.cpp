@@ -36,9 +36,9 @@ void write_one(std::string_view subject, std::string_view name, Write write) {
 
 }  // namespace
 
-void write_gap_report(const Run& run, const GapReport& report, int threads) {
+void write_gap_report(const Run& run, const GapReport& report, int threads, ReleaseRowsAhead* ahead) {
   if (!report.wanted) return;
   write_one("gap report", kGapTableName, [&](rec::OutFile& f) { write_gap_table(f, report); });
   write_one("gap report", kGapPictureName, [&](rec::OutFile& f) { write_gap_picture(f, report); });
-  write_one("release picture", kReleasePictureName, [&](rec::OutFile& f) { write_release_picture(f, run, report, threads); });
+  write_one("release picture", kReleasePictureName, [&](rec::OutFile& f) { write_release_picture(f, run, report, threads, ahead); });
 }

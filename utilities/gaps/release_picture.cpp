@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "gaps/gap_files.h"
@@ -360,10 +363,7 @@ struct Joined {
   }
 };
 
-}  // namespace
-
-void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& report, int threads) {
-  const std::int32_t columns = std::max(report.columns, 0);
+RunDays run_days(const Run& run) {
   RunDays days;
   for (std::int64_t year = run.START_YEAR; year <= run.END_YEAR; ++year) {
     const YearNow y = year_now(static_cast<std::int32_t>(year), run.START_YEAR);
@@ -371,6 +371,70 @@ void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& 
     days.first_day.push_back(days.total);
     days.total += y.day_count;
   }
+  return days;
+}
+
+}  // namespace
+
+// Columns first to last of the rows, made on a thread of their own into rows.
+struct RowsPart {
+  std::int32_t first = 1;
+  std::int32_t last = 0;
+  std::string rows;
+  bool made = false;  // set by the thread; read once it is joined
+  std::thread thread;
+};
+
+struct ReleaseRowsState {
+  RunDays days;
+  Scale scale;
+  RowsPart parts[2];
+
+  explicit ReleaseRowsState(RunDays d) : days(std::move(d)), scale(days.total) {}
+  ReleaseRowsState(const ReleaseRowsState&) = delete;
+  ReleaseRowsState& operator=(const ReleaseRowsState&) = delete;
+  ~ReleaseRowsState() {
+    for (RowsPart& part : parts)
+      if (part.thread.joinable()) part.thread.join();
+  }
+};
+
+ReleaseRowsAhead::ReleaseRowsAhead() = default;
+ReleaseRowsAhead::~ReleaseRowsAhead() = default;
+
+void ReleaseRowsAhead::start(const Run& run, const GapReport& report) {
+  if (!report.wanted || state != nullptr) return;
+  const std::int32_t columns = std::max(report.columns, 0);
+  try {
+    state = std::make_unique<ReleaseRowsState>(run_days(run));
+  } catch (const std::bad_alloc&) {
+    return;  // the picture makes its rows itself
+  }
+  const std::int32_t split = columns / 2 + 1;  // the first column of the later part
+  state->parts[0].last = split - 1;
+  state->parts[1].first = split;
+  state->parts[1].last = columns;
+  const ReleaseRowsState& st = *state;
+  for (RowsPart& part : state->parts) {
+    if (part.first > part.last) continue;
+    try {
+      part.thread = std::thread([&part, &run, &st] {
+        try {
+          put_rows(part.rows, run, part.first, part.last, st.days, st.scale, [] {});
+          part.made = true;
+        } catch (...) {
+          part.rows.clear();  // out of memory, most likely
+        }
+      });
+    } catch (const std::system_error&) {
+    }
+  }
+}
+
+void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& report, int threads,
+                           ReleaseRowsAhead* ahead) {
+  const std::int32_t columns = std::max(report.columns, 0);
+  const RunDays days = run_days(run);
   const Scale s(days.total);
   const std::int64_t rows_end = kRowsTop + std::int64_t{columns} * kRowPitch;
   const std::int64_t width = std::max(kPlotLeft + s.plot_width() + 20, kMinWidth), height = rows_end + 24;
@@ -380,6 +444,20 @@ void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& 
   put_heading(out, run, columns, static_cast<std::int64_t>(days.day_counts.size()), s);
   put_year_lines(out, run, days.first_day, s, rows_end);
   file.written();
+
+  if (ahead != nullptr && ahead->state != nullptr) {
+    // Rows begun ahead, part by part; a part that was not made is made here.
+    for (RowsPart& part : ahead->state->parts) {
+      if (part.thread.joinable()) part.thread.join();
+      if (part.made)
+        file.records(part.rows);
+      else if (part.first <= part.last)
+        put_rows(out, run, part.first, part.last, days, s, [&] { file.written(); });
+    }
+    end_line(out, "</svg>");
+    file.written();
+    return;
+  }
 
   // With a second processor the later half of the rows is made beside the earlier half, on its
   // own, and follows it into the file; a half that could not be made is made here.

@@ -122,8 +122,9 @@ TEST(ReleasePicture, FortyYearsInAThousandPixelsKeepAOneDaySpike) {
   EXPECT_EQ(paths[1]->attrs.at("stroke"), "#a50026");
 }
 
-// With a second processor the later half of the rows is made on a thread of its own: the file
-// is the one the run makes alone, for an odd count of columns and for a single one.
+// With a second processor the later half of the rows is made on a thread of its own, or both
+// halves on threads begun before the file is opened: the file is the one the run makes alone,
+// for an odd count of columns and for a single one.
 TEST(ReleasePicture, BothProcessorsMakeTheSameFile) {
   for (const std::int32_t columns : {7, 1}) {
     ::Run run;
@@ -149,11 +150,15 @@ TEST(ReleasePicture, BothProcessorsMakeTheSameFile) {
     report.last_year = 2002;
     report.columns = columns;
 
-    rec::OutFile alone, both;
+    rec::OutFile alone, both, begun_ahead;
     write_release_picture(alone, run, report, 1);
     write_release_picture(both, run, report, 2);
+    ReleaseRowsAhead ahead;
+    ahead.start(run, report);
+    write_release_picture(begun_ahead, run, report, 2, &ahead);
     EXPECT_GT(alone.buffer().size(), 1000u);
     EXPECT_EQ(both.buffer(), alone.buffer()) << columns << " columns";
+    EXPECT_EQ(begun_ahead.buffer(), alone.buffer()) << columns << " columns, rows begun ahead";
   }
 }
 

@@ -56,6 +56,7 @@ void write_years(Run& run, int threads) {
   // still formats a year from them ends the thread (ahead's destructor) before they go.
   YearBlock blocks[2];
   std::unique_ptr<RowsAhead> ahead;
+  ReleaseRowsAhead picture_rows;
   auto block_of = [&](std::int32_t k) -> YearBlock& {
     return blocks[static_cast<std::size_t>((k - 1) / YearBlock::kYears) % 2];
   };
@@ -80,6 +81,7 @@ void write_years(Run& run, int threads) {
       select_year_values(run, y.k, y.day_count, scratch);
       run.n = run.lakes.lake_count;
       tally_year(run, y, gaps);
+      if (year == last && threads > 1) picture_rows.start(run, gaps);
       name_release_file(run, y.year);
       write_release_file(run, y, scratch);
     } else {
@@ -94,12 +96,14 @@ void write_years(Run& run, int threads) {
       tally_year(run, y, gaps, block_of(y.k).year(y.k), YearBlock::kDays);
       // The array as the one-processor loop leaves it; no later year reads this one.
       select_year_values(run, y.k, y.day_count, scratch);
+      // The array is final: the picture's rows can be made while the last files are written.
+      if (year == last) picture_rows.start(run, gaps);
       name_release_file(run, y.year);
       write_release_file(run, y, scratch, rows);
     }
     write_elevation_file(run, y);
   }
   directories.changes.sync();
-  write_gap_report(run, gaps, threads);
+  write_gap_report(run, gaps, threads, &picture_rows);
   warn_lakes_without_value(run, gaps);
 }
