@@ -21,8 +21,8 @@ void write_gap_table(rec::OutFile& file, const GapReport& report);
 void write_gap_picture(rec::OutFile& file, const GapReport& report);
 // From the value array as the year loop leaves it: every year reduced to the selection, so
 // that lake i of every year is column i.
-// With threads > 1 the later half of the rows is made on a second thread: the same file.
-// With ahead started, its rows are taken (the same file again).
+// With threads > 1 the rows are made in two parts on threads of their own, or taken from
+// ahead when the year loop began them: the same file.
 struct ReleaseRowsAhead;
 void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& report, int threads = 1,
                            ReleaseRowsAhead* ahead = nullptr);

@@ -355,14 +355,6 @@ void put_rows(std::string& out, const Run& run, std::int32_t first, std::int32_t
   }
 }
 
-// Joins the thread, also on the way out of a failure.
-struct Joined {
-  std::thread& thread;
-  ~Joined() {
-    if (thread.joinable()) thread.join();
-  }
-};
-
 RunDays run_days(const Run& run) {
   RunDays days;
   for (std::int64_t year = run.START_YEAR; year <= run.END_YEAR; ++year) {
@@ -445,8 +437,14 @@ void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& 
   put_year_lines(out, run, days.first_day, s, rows_end);
   file.written();
 
+  // With a second processor the rows are made in two parts on threads of their own, begun
+  // here unless the year loop began them; a part that was not made is made here.
+  ReleaseRowsAhead own;
+  if (ahead == nullptr && threads > 1) {
+    own.start(run, report);
+    ahead = &own;
+  }
   if (ahead != nullptr && ahead->state != nullptr) {
-    // Rows begun ahead, part by part; a part that was not made is made here.
     for (RowsPart& part : ahead->state->parts) {
       if (part.thread.joinable()) part.thread.join();
       if (part.made)
@@ -454,39 +452,9 @@ void write_release_picture(rec::OutFile& file, const Run& run, const GapReport& 
       else if (part.first <= part.last)
         put_rows(out, run, part.first, part.last, days, s, [&] { file.written(); });
     }
-    end_line(out, "</svg>");
-    file.written();
-    return;
+  } else {
+    put_rows(out, run, 1, columns, days, s, [&] { file.written(); });
   }
-
-  // With a second processor the later half of the rows is made beside the earlier half, on its
-  // own, and follows it into the file; a half that could not be made is made here.
-  std::int32_t split = columns + 1;  // the first column of the later half
-  std::string later;
-  bool later_made = false;
-  std::thread helper;
-  Joined joined{helper};
-  if (threads > 1 && columns > 1) {
-    split = columns / 2 + 1;
-    try {
-      helper = std::thread([&] {
-        try {
-          put_rows(later, run, split, columns, days, s, [] {});
-          later_made = true;
-        } catch (...) {
-          later.clear();  // out of memory, most likely
-        }
-      });
-    } catch (const std::system_error&) {
-      split = columns + 1;
-    }
-  }
-  put_rows(out, run, 1, split - 1, days, s, [&] { file.written(); });
-  if (helper.joinable()) helper.join();
-  if (later_made)
-    file.records(later);
-  else
-    put_rows(out, run, split, columns, days, s, [&] { file.written(); });
   end_line(out, "</svg>");
   file.written();
 }
