@@ -10,7 +10,7 @@
 
 namespace {
 
-void write_points(std::string& out, const Run& run, const YearNow& y) {
+void write_points(std::string& out, const Run& run, std::int32_t n, const YearNow& y) {
   static const rec::Layout kFixed("(A40)");
   static const rec::Layout kSampleTime("(A20, A10, 2X, A10, 1X, A10)");
   static const rec::Layout kPoint("(2F10.4, ' \"', A7, '\" ', 4F12.3)");
@@ -27,17 +27,36 @@ void write_points(std::string& out, const Run& run, const YearNow& y) {
   rec::write_formatted(out, kFixed, {":AttributeType 4     float              "});
   rec::write_formatted(out, kFixed, {":endHeader                              "});
   const LakeTables& t = run.lakes;
-  for (std::int32_t i = 1; i <= run.n; ++i)
+  for (std::int32_t i = 1; i <= n; ++i)
     rec::write_formatted(out, kPoint, {t.XSTA(i), t.YSTA(i), t.IDSTA(i), t.COEFF6(i), t.COEFF7(i), t.COEFF8(i)});
 }
+
+constexpr std::string_view kDirectory = "..\\..\\level\\", kVantuDirectory = "..\\..\\level_vantu\\";
+constexpr std::string_view kSuffix = "0101_ill.pt2";
 
 }  // namespace
 
 void write_elevation_file(Run& run, const YearNow& y) {
-  compose_yearly_name(run, kElevationUnit, y.year, "..\\..\\level\\", "..\\..\\level_vantu\\", "0101_ill.pt2");
+  compose_yearly_name(run, kElevationUnit, y.year, kDirectory, kVantuDirectory, kSuffix);
   YearFile file;
   open_year_file(run, file, kElevationUnit, false);
   write_header_block(file.out().buffer(), run, EnsimKind::point_set, read_local_clock());
-  write_points(file.out().buffer(), run, y);
+  write_points(file.out().buffer(), run, run.n, y);
   close_year_file(run, file, kElevationUnit);
+}
+
+void make_elevation_file_ahead(FileAhead& f, const Run& run, std::int32_t n, const YearNow& y) {
+  rec::Text<512> line;
+  rec::Text<60> name;
+  compose_yearly_name(run.CHOICE, y.year, kDirectory, kVantuDirectory, kSuffix, line, name);
+  make_file_ahead(f, name, [&](rec::OutFile& out) {
+    write_header_block(out.buffer(), run, EnsimKind::point_set, read_local_clock());
+    write_points(out.buffer(), run, n, y);
+    out.flush();
+  });
+}
+
+void write_elevation_file(Run& run, const YearNow& y, FileAhead& f) {
+  compose_yearly_name(run, kElevationUnit, y.year, kDirectory, kVantuDirectory, kSuffix);
+  take_file_ahead(run, f, kElevationUnit, false);
 }

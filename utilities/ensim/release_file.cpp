@@ -9,6 +9,7 @@
 #include "state/run.h"
 #include "state/units.h"
 #include "state/year_now.h"
+#include "state/yearly_name.h"
 
 namespace {
 
@@ -42,14 +43,13 @@ void metadata_line(std::string& out, const rec::Layout& layout, std::string_view
   rec::write_formatted(out, layout, items);
 }
 
-void write_metadata(std::string& out, Run& run, const YearNow& y) {
+void write_metadata(std::string& out, const Run& run, std::int32_t n, const YearNow& y) {
   static const rec::Layout kFixed("(A40)");
   static const rec::Layout kKeyValue("(A20, A10, 2X, A10)");
   static const rec::Layout kTexts("(A20, 999A12)");
   static const rec::Layout kLocations("(A20, 999F12.4)");
   static const rec::Layout kCoefficients("(A20, 999E12.4)");
   const LakeTables& t = run.lakes;
-  const std::int32_t n = run.n;
   std::vector<rec::Item> items;
   items.reserve(static_cast<std::size_t>(n > 0 ? n : 0) + 1);
 
@@ -98,13 +98,28 @@ void write_release_file(Run& run, const YearNow& y, std::vector<float>& columns,
   open_year_file(run, file, kReleaseUnit, true);
   std::string& out = file.out().buffer();
   write_header_block(out, run, EnsimKind::release_series, read_local_clock());
-  write_metadata(out, run, y);
+  write_metadata(out, run, run.n, y);
   file.out().written();
   if (release_rows_wanted(run)) {
     if (rows != nullptr)
-      file.out().records(*rows);
+      file.out().direct(*rows);
     else
       write_rows(file.out(), run.OUTARRAY, run.n, y, columns);
   }
   close_year_file(run, file, kReleaseUnit);
+}
+
+void make_release_file_ahead(FileAhead& f, const Run& run, std::int32_t n, const YearNow& y) {
+  rec::Text<512> line;
+  rec::Text<60> name;
+  name_release_file(run.CHOICE, y.year, line, name);
+  make_file_ahead(f, name, [&](rec::OutFile& out) {
+    write_header_block(out.buffer(), run, EnsimKind::release_series, read_local_clock());
+    write_metadata(out.buffer(), run, n, y);
+    out.written();
+  });
+}
+
+void write_release_file(Run& run, FileAhead& f, const std::string& rows) {
+  take_file_ahead(run, f, kReleaseUnit, true, rows);
 }

@@ -3,9 +3,11 @@
 #include "state/run.h"
 #include "state/stop.h"
 
-void open_year_file(Run& run, YearFile& file, std::int32_t unit, bool ask_for_directory) {
+namespace {
+
+void report_open(Run& run, int status, std::int32_t unit, bool ask_for_directory) {
   const rec::Text<60>& name = run.FLN(unit);
-  if (int status = file.open(name.view()); status != 0) {
+  if (status != 0) {
     run.console.list({"Error opening ", name, " on unit=", unit});
     run.console.list({"ios = ", status});
     if (ask_for_directory) run.console.list({"Do you have the \\resrl directory?"});
@@ -16,9 +18,37 @@ void open_year_file(Run& run, YearFile& file, std::int32_t unit, bool ask_for_di
   run.console.list({"Opened unit=", unit, " filename=", name.part(1, 30)});
 }
 
+}  // namespace
+
+void open_year_file(Run& run, YearFile& file, std::int32_t unit, bool ask_for_directory) {
+  report_open(run, file.open(run.FLN(unit).view()), unit, ask_for_directory);
+}
+
 void close_year_file(Run& run, YearFile& file, std::int32_t unit) {
   file.commit(run.year_directories);
   const rec::Text<60>& name = run.FLN(unit);
   run.log.list({"Closed unit ", unit, " Filename=  ", name.part(1, 30)});
   run.console.list({"Closed unit ", unit, " Filename=  ", name.part(1, 30)});
+}
+
+void make_file_ahead(FileAhead& f, const rec::Text<60>& name, const std::function<void(rec::OutFile&)>& write) {
+  f.clear();
+  f.file.emplace();
+  try {
+    f.open_status = f.file->open(name.view());
+    if (f.open_status != 0) return;
+    write(f.file->out());
+  } catch (const rec::Failure& e) {
+    f.failure = e.what();
+  } catch (...) {
+    f.file.reset();  // its temporary file goes with it
+    throw;
+  }
+}
+
+void take_file_ahead(Run& run, FileAhead& f, std::int32_t unit, bool ask_for_directory, std::string_view rest) {
+  report_open(run, f.open_status, unit, ask_for_directory);
+  if (!f.failure.empty()) throw rec::Failure(f.failure);
+  f.file->out().direct(rest);
+  close_year_file(run, *f.file, unit);
 }

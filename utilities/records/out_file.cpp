@@ -39,6 +39,17 @@ void OutFile::records(std::string_view text) {
   }
 }
 
+void OutFile::direct(std::string_view text) {
+  if (fd_ < 0 || truncate_pending_ || line_buffered_) {
+    records(text);  // the buffered way keeps what those files need
+    return;
+  }
+  flush();
+  if (text.empty()) return;
+  if (int err = host::write(fd_, text.data(), text.size()); err != 0)
+    throw Failure("cannot write " + name_ + ": " + std::strerror(err));
+}
+
 void OutFile::flush() {
   if (fd_ < 0) {
     buf_.clear();

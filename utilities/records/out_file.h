@@ -48,6 +48,10 @@ class OutFile {
   // Records made elsewhere, each ending in kLineEnd, written as if one after the other: the
   // buffer is written out after the same records as it would have been then.
   void records(std::string_view text);
+  // Writes out the buffer, then records made elsewhere straight from where they are, not
+  // copied into the buffer: for a file whose writes nobody sees until it is complete (a yearly
+  // file's temporary file), where it does not matter after which record the buffer goes out.
+  void direct(std::string_view text);
   // For writers that format a record straight into the buffer; call written() after.
   std::string& buffer() { return buf_; }
   void written() {

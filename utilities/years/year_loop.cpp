@@ -12,6 +12,7 @@
 #include "state/stop.h"
 #include "state/year_now.h"
 #include "state/yearly_name.h"
+#include "years/files_ahead.h"
 #include "years/rows_ahead.h"
 #include "years/year_block.h"
 #include "years/selection.h"
@@ -57,18 +58,20 @@ void write_years(Run& run, int threads) {
   YearBlock blocks[2];
   std::unique_ptr<RowsAhead> ahead;
   ReleaseRowsAhead picture_rows;
-  auto block_of = [&](std::int32_t k) -> YearBlock& {
-    return blocks[static_cast<std::size_t>((k - 1) / YearBlock::kYears) % 2];
-  };
   if (threads > 1 && release_rows_wanted(run)) {
     ahead = std::make_unique<RowsAhead>(run, run.lakes.lake_count);
     if (ahead->start()) {
       const YearNow first = year_now(run.START_YEAR, run.START_YEAR);
-      ahead->ask(first, block_of(first.k), true);
+      ahead->ask(first, block_of(blocks, first.k), true);
     } else {
       ahead.reset();
     }
   }
+  // With the rows made ahead, the files too are begun a year ahead, once the first year has
+  // selected the lake tables their headers show; without that thread the run asks for the rows
+  // itself.
+  std::unique_ptr<FilesAhead> files;
+  std::int32_t asked_through = run.START_YEAR;
   for (std::int64_t year = run.START_YEAR; year <= last; ++year) {
     const YearNow y = year_now(static_cast<std::int32_t>(year), run.START_YEAR);
     run.console.list({});
@@ -77,6 +80,7 @@ void write_years(Run& run, int threads) {
     run.console.list({"year_now=", y.year});
     run.log.list({"year_now=", y.year});
     if (year == run.START_YEAR) select_lake_tables(run);
+    FilesAhead::Year* made = nullptr;
     if (!ahead) {
       select_year_values(run, y.k, y.day_count, scratch);
       run.n = run.lakes.lake_count;
@@ -86,22 +90,47 @@ void write_years(Run& run, int threads) {
       write_release_file(run, y, scratch);
     } else {
       run.n = run.lakes.lake_count;
-      if (year < last) {
-        // A year that starts a block has the thread gather the block first (into the buffer
-        // of the block before this one, which no year uses any longer).
-        const YearNow next = year_now(static_cast<std::int32_t>(year + 1), run.START_YEAR);
-        ahead->ask(next, block_of(next.k), (next.k - 1) % YearBlock::kYears == 0);
+      if (year == run.START_YEAR) {
+        files = std::make_unique<FilesAhead>(run, run.n, *ahead, blocks, run.START_YEAR, last);
+        if (!files->start()) files.reset();
       }
-      const std::string* rows = ahead->rows(y);
-      tally_year(run, y, gaps, block_of(y.k).year(y.k), YearBlock::kDays);
+      const std::string* rows = nullptr;
+      if (files) {
+        made = &files->take(y);
+        rows = made->rows;
+      } else {
+        if (year < last && year + 1 > asked_through) {
+          // A year that starts a block has the thread gather the block first (into the buffer
+          // of the block before this one, which no year uses any longer).
+          const YearNow next = year_now(static_cast<std::int32_t>(year + 1), run.START_YEAR);
+          ahead->ask(next, block_of(blocks, next.k), (next.k - 1) % YearBlock::kYears == 0);
+          asked_through = next.year;
+        }
+        rows = ahead->rows(y);
+      }
+      tally_year(run, y, gaps, block_of(blocks, y.k).year(y.k), YearBlock::kDays);
       // The array as the one-processor loop leaves it; no later year reads this one.
       select_year_values(run, y.k, y.day_count, scratch);
       // The array is final: the picture's rows can be made while the last files are written.
       if (year == last) picture_rows.start(run, gaps);
       name_release_file(run, y.year);
-      write_release_file(run, y, scratch, rows);
+      if (made != nullptr && made->made)
+        write_release_file(run, made->release, *made->rows);
+      else
+        write_release_file(run, y, scratch, rows);
     }
-    write_elevation_file(run, y);
+    if (made != nullptr && made->made)
+      write_elevation_file(run, y, made->elevation);
+    else
+      write_elevation_file(run, y);
+    if (files) {
+      if (made->goes_on) {
+        files->done(y);
+      } else {
+        asked_through = files->asked_through();
+        files.reset();
+      }
+    }
   }
   directories.changes.sync();
   write_gap_report(run, gaps, threads, &picture_rows);

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ensim/header_block.h"
+#include "host/host.h"
 #include "records/year_file.h"
 #include "state/run.h"
 #include "state/stop.h"
@@ -52,8 +56,10 @@ class YearLoop : public ::testing::Test {
   }
   void TearDown() override { fs::current_path(saved); }
 
+  void fill(std::int32_t n, std::int32_t first, std::int32_t last) { fill_run(run, n, first, last); }
+
   // n lakes of kLakes, years first..last, every slot of every year holding value_of().
-  void fill(std::int32_t n, std::int32_t first, std::int32_t last) {
+  static void fill_run(::Run& run, std::int32_t n, std::int32_t first, std::int32_t last) {
     set_header_settings(run);
     run.CHOICE = 1;
     run.START_YEAR = first;
@@ -88,7 +94,8 @@ class YearLoop : public ::testing::Test {
     run.DATA_FOUND = true;
   }
 
-  void select(std::initializer_list<std::int32_t> lakes) {
+  void select(std::initializer_list<std::int32_t> lakes) { select_in(run, lakes); }
+  static void select_in(::Run& run, std::initializer_list<std::int32_t> lakes) {
     std::int32_t i = 0;
     for (std::int32_t l : lakes) run.lakes.NEW_LAKE(++i) = l;
     run.lakes.lake_count = i;
@@ -294,6 +301,79 @@ TEST_F(YearLoop, YearBelowThousandNamesTheDirectoryAndStops) {
             std::string::npos)
       << run.console.buffer();
   EXPECT_TRUE(written().empty());
+}
+
+// With a second processor the next year's files are opened and begun while this year's go to
+// the disk: every line, stop, failure and file is still that of the one-processor loop, a
+// fault of a later year's file reported only when the loop comes to it.
+TEST_F(YearLoop, FilesMadeAheadEndAsOnOneProcessor) {
+  struct Case {
+    const char* what;
+    std::function<void(::Run&)> select;
+    std::function<void(const fs::path&)> spoil;  // the set-up's root
+    bool failing_syncs;
+  };
+  const auto nothing = [](::Run&) {};
+  const auto as_is = [](const fs::path&) {};
+  const auto directory_at = [](const char* name) {
+    return [name](const fs::path& root) { fs::create_directories(root / name / "inside"); };
+  };
+  const Case cases[] = {
+      {"every year written", nothing, as_is, false},
+      {"lakes selected out of order", [](::Run& r) { select_in(r, {3, 1, 2}); }, as_is, false},
+      {"the level directory missing", nothing, [](const fs::path& root) { fs::remove(root / "level"); }, false},
+      {"a later release file's name a directory", nothing, directory_at("resrl/20070101_rel.tb0"), false},
+      {"a later point file's name a directory", nothing, directory_at("level/20120101_ill.pt2"), false},
+      {"no file reaching the disk", nothing, as_is, true},
+  };
+  struct Outcome {
+    std::string ended, console, log;
+    std::vector<std::string> files;  // name, then content without its creation date
+  };
+  const auto run_loop = [&](const Case& c, int threads) {
+    e2e::TempDir root;
+    fs::create_directories(root.path / "resrl" / "WSC_data");
+    fs::create_directories(root.path / "level");
+    fs::current_path(root.path / "resrl" / "WSC_data");
+    c.spoil(root.path);
+    ::Run r;
+    fill_run(r, 3, 2004, 2013);  // blocks of years change within the range
+    c.select(r);
+    Outcome o;
+    if (c.failing_syncs) host::make_syncs_fail(EIO);
+    try {
+      write_years(r, threads);
+      o.ended = "done";
+    } catch (const Stop& s) {
+      o.ended = "stop " + s.text;
+    } catch (const rec::Failure& e) {
+      o.ended = std::string("failure ") + e.what();
+    }
+    host::make_syncs_fail(0);
+    o.console = r.console.buffer();
+    o.log = r.log.buffer();
+    for (const char* d : {"resrl", "level"}) {
+      if (!fs::exists(root.path / d)) continue;
+      for (const auto& e : fs::recursive_directory_iterator(root.path / d)) {
+        if (!e.is_regular_file()) continue;
+        std::string kept = e.path().lexically_relative(root.path).generic_string() + "\n";
+        for (const std::string& line : e2e::split_lines(e2e::read_file(e.path())))
+          if (line.find(":CreationDate") == std::string::npos) kept += line + "\n";
+        o.files.push_back(kept);
+      }
+    }
+    std::sort(o.files.begin(), o.files.end());
+    fs::current_path(saved);
+    return o;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome one = run_loop(c, 1), two = run_loop(c, 2);
+    EXPECT_EQ(two.ended, one.ended);
+    EXPECT_EQ(two.console, one.console);
+    EXPECT_EQ(two.log, one.log);
+    EXPECT_EQ(two.files, one.files);
+  }
 }
 
 TEST_F(YearLoop, UnfinishedOrFailedFileLeavesNoTemporaryFile) {
