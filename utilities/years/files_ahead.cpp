@@ -74,9 +74,17 @@ void FilesAhead::work() {
       if (stopping_) return;
     }
     const YearNow next = year_now(y + 1, run_.START_YEAR);
-    rows_.ask(next, block_of(blocks_, next.k), (next.k - 1) % YearBlock::kYears == 0);
+    const std::int32_t in_block = (next.k - 1) % YearBlock::kYears;
+    rows_.ask(next, block_of(blocks_, next.k), in_block == 0);
     asked_through_ = next.year;
+    // The next block is gathered in the time the rows thread has to spare over the rest of this
+    // one; begun at its third year, when the pages of the first two years' rows are had.
+    if (in_block == 2) gather_next_block(next.k - in_block + YearBlock::kYears);
   }
+}
+
+void FilesAhead::gather_next_block(std::int32_t k) {
+  if (k <= last_ - run_.START_YEAR + 1) rows_.gather_ahead(k, block_of(blocks_, k));
 }
 
 bool FilesAhead::make(Year& year) {

@@ -23,9 +23,9 @@ struct Run;
 
 class FilesAhead {
  public:
-  // Years first to last of lakes 1 to n, the rows from rows, whose blocks alternate in
-  // blocks; first is asked of rows already. The lake tables must be final.
-  FilesAhead(const Run& run, std::int32_t n, RowsAhead& rows, YearBlock (&blocks)[2], std::int32_t first,
+  // Years first to last of lakes 1 to n, the rows from rows, their blocks in blocks (block_of);
+  // first is asked of rows already. The lake tables must be final.
+  FilesAhead(const Run& run, std::int32_t n, RowsAhead& rows, YearBlocks& blocks, std::int32_t first,
              std::int32_t last)
       : run_(run), n_(n), rows_(rows), blocks_(blocks), first_(first), last_(last), asked_through_(first),
         done_through_(first - 1) {}
@@ -59,13 +59,15 @@ class FilesAhead {
  private:
   Year& slot(std::int32_t year) { return years_[static_cast<std::size_t>(year) % 2]; }
   void work();
+  // Asks RowsAhead to gather the block from year index k on, when the loop comes to it.
+  void gather_next_block(std::int32_t k);
   // Makes year y's files; false when the thread is to go no further.
   bool make(Year& year);
 
   const Run& run_;
   const std::int32_t n_;
   RowsAhead& rows_;
-  YearBlock (&blocks_)[2];
+  YearBlocks& blocks_;
   const std::int32_t first_;
   const std::int32_t last_;
   std::int32_t asked_through_;
@@ -74,11 +76,5 @@ class FilesAhead {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool stopping_ = false;
-  bool stopped_ = false;  // the thread makes no more years
   std::thread thread_;
 };
-
-// The block that holds year index k, of the two that alternate.
-inline YearBlock& block_of(YearBlock (&blocks)[2], std::int32_t k) {
-  return blocks[static_cast<std::size_t>((k - 1) / YearBlock::kYears) % 2];
-}

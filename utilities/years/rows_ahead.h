@@ -30,6 +30,10 @@ class RowsAhead {
   // no year of it may be selected until then. At most two years are asked for and not yet
   // taken.
   void ask(const YearNow& y, YearBlock& block, bool gather);
+  // Has the thread gather block from year index first_k on, a few columns at a time while no
+  // year waits to be made; a year asked for later with gather for that block then finds it
+  // gathered. The block is not to be read until then; its years are selected only after.
+  void gather_ahead(std::int32_t first_k, YearBlock& block);
   // Waits for year y: its block gathered (here, when the thread could not), its rows made.
   // The rows are valid until the year after next is asked for; null when they could not be
   // made.
@@ -48,10 +52,18 @@ class RowsAhead {
   };
   Year& slot(const YearNow& y) { return years_[static_cast<std::size_t>(y.k) % 2]; }
   void work();
+  // Gathers the next few columns of the block asked to be gathered ahead; called and returning
+  // with lock held.
+  void gather_a_little_ahead(std::unique_lock<std::mutex>& lock);
 
   const Run& run_;
   const std::int32_t n_;
   const YearBlock* ungathered_ = nullptr;  // the thread's own: a block it failed to gather
+  // The block asked to be gathered ahead (guarded), and the thread's own progress with it.
+  YearBlock* ahead_ = nullptr;
+  std::int32_t ahead_k_ = 0;
+  std::int32_t ahead_column_ = 0;  // the next column to gather; 0 before the block is started
+  const YearBlock* gathered_ahead_ = nullptr;  // the thread's own: a block gathered ahead whole
   Year years_[2];
   std::mutex mutex_;
   std::condition_variable asked_;

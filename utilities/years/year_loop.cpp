@@ -55,7 +55,7 @@ void write_years(Run& run, int threads) {
   // written, from blocks of years gathered before any of their years is selected.
   // The blocks outlive the rows thread: a stop or failure that leaves the loop while the thread
   // still formats a year from them ends the thread (ahead's destructor) before they go.
-  YearBlock blocks[2];
+  YearBlocks blocks;
   std::unique_ptr<RowsAhead> ahead;
   ReleaseRowsAhead picture_rows;
   if (threads > 1 && release_rows_wanted(run)) {
@@ -101,7 +101,7 @@ void write_years(Run& run, int threads) {
       } else {
         if (year < last && year + 1 > asked_through) {
           // A year that starts a block has the thread gather the block first (into the buffer
-          // of the block before this one, which no year uses any longer).
+          // of the block two before this one, which no year uses any longer).
           const YearNow next = year_now(static_cast<std::int32_t>(year + 1), run.START_YEAR);
           ahead->ask(next, block_of(blocks, next.k), (next.k - 1) % YearBlock::kYears == 0);
           asked_through = next.year;
