@@ -99,6 +99,11 @@ void write_years(Run& run, int threads) {
         made = &files->take(y);
         rows = made->rows;
       } else {
+        if (year > asked_through) {
+          // The files thread stopped before asking for this year.
+          ahead->ask(y, block_of(blocks, y.k), (y.k - 1) % YearBlock::kYears == 0);
+          asked_through = y.year;
+        }
         if (year < last && year + 1 > asked_through) {
           // A year that starts a block has the thread gather the block first (into the buffer
           // of the block two before this one, which no year uses any longer).
