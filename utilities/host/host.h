@@ -91,6 +91,16 @@ std::tm local_time(std::time_t t);
 // nullptr when it cannot be had. Given back with release_pages and the same size.
 void* zeroed_pages(std::size_t bytes);
 void release_pages(void* p, std::size_t bytes);
+// Has the pages of bytes [p, p + bytes) of a zeroed_pages block supplied now, all in one go,
+// because they are about to be written: cheaper than a fault for each. Only a hint; the bytes
+// stay zero.
+void prepare_pages(void* p, std::size_t bytes);
+
+// A block of bytes that will be written whole, in large pages where the host gives them (one
+// fault for 2 MB instead of 512 faults); nullptr when it cannot be had. Its content is not
+// defined. Given back with release_dense_pages and the same size.
+void* dense_pages(std::size_t bytes);
+void release_dense_pages(void* p, std::size_t bytes);
 
 // The console window. Started from Explorer, a console program gets a window of its own that
 // closes the moment the program ends, taking its last messages with it; started from cmd or

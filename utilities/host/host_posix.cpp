@@ -2,6 +2,7 @@
 #include "host/host.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <limits>
 #include <dirent.h>
@@ -179,6 +180,50 @@ void* zeroed_pages(std::size_t bytes) {
 
 void release_pages(void* p, std::size_t bytes) {
   if (p != nullptr) ::munmap(p, bytes);
+}
+
+void prepare_pages(void* p, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  if (p == nullptr || bytes == 0) return;
+  const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(p) & ~(page - 1);
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(p) + bytes;
+  // An older kernel does not know the advice and refuses it: the writes then fault as before.
+  ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
+namespace {
+
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+std::size_t dense_size(std::size_t bytes) { return (bytes + kLargePage - 1) & ~(kLargePage - 1); }
+
+}  // namespace
+
+void* dense_pages(std::size_t bytes) {
+  if (bytes == 0 || bytes > std::numeric_limits<std::size_t>::max() - 2 * kLargePage) return nullptr;
+  const std::size_t size = dense_size(bytes);
+  // Mapped a large page longer, then cut to a start on a large-page boundary: a large page
+  // can back only whole aligned 2 MB.
+  void* raw = ::mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+  if (aligned > start) ::munmap(raw, aligned - start);
+  if (const std::size_t tail = start + kLargePage - aligned; tail > 0)
+    ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+#ifdef MADV_HUGEPAGE
+  ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(aligned);
+}
+
+void release_dense_pages(void* p, std::size_t bytes) {
+  if (p != nullptr) ::munmap(p, dense_size(bytes));
 }
 
 ConsoleFacts console_facts() { return {}; }

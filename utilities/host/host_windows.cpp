@@ -255,6 +255,13 @@ void release_pages(void* p, std::size_t) {
   if (p != nullptr) VirtualFree(p, 0, MEM_RELEASE);
 }
 
+void prepare_pages(void*, std::size_t) {}
+
+// Large pages need a privilege that users' accounts do not hold: plain committed pages.
+void* dense_pages(std::size_t bytes) { return bytes == 0 ? nullptr : zeroed_pages(bytes); }
+
+void release_dense_pages(void* p, std::size_t bytes) { release_pages(p, bytes); }
+
 namespace {
 
 // A console handle answers GetConsoleMode; the NUL device is a character device too, but not.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/host.h"
 #include "records/input.h"
 #include "state/run.h"
 #include "state/stop.h"
@@ -59,8 +60,11 @@ void store_daily_block(Run& run, std::int32_t i, const DayBlock& days) {
   run.has_record[static_cast<std::size_t>(i - 1)] = 1;
   // The block is the lake's part of the array from its first element; the daily export is the
   // first to write that part, so the slots between the values it stored are -1 there too.
-  std::memcpy(run.OUTARRAY.data.get() + run.OUTARRAY.index(1, 1, i) + days.first, days.bits.data() + days.first,
-              (days.end - days.first) * sizeof(std::uint32_t));
+  // Its pages are touched here for the first time: had all at once, they cost less.
+  std::uint32_t* to = run.OUTARRAY.data.get() + run.OUTARRAY.index(1, 1, i) + days.first;
+  const std::size_t bytes = (days.end - days.first) * sizeof(std::uint32_t);
+  host::prepare_pages(to, bytes);
+  std::memcpy(to, days.bits.data() + days.first, bytes);
   if (days.valued) run.DATA_FOUND = true;
 }
 
