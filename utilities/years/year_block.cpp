@@ -1,8 +1,12 @@
 #include "years/year_block.h"
 
 #include <algorithm>
+#include <new>
 
+#include "host/host.h"
 #include "state/run.h"
+
+void FreeBlockStorage::operator()(float* p) const { host::release_dense_pages(p, bytes); }
 
 void start_year_block(const Run& run, std::int32_t first_k, YearBlock& block) {
   block.first_k = first_k;
@@ -12,7 +16,10 @@ void start_year_block(const Run& run, std::int32_t first_k, YearBlock& block) {
   if (count > block.capacity) {
     block.values.reset();
     block.capacity = 0;
-    block.values.reset(new float[count]);
+    const std::size_t bytes = count * sizeof(float);
+    block.values = std::unique_ptr<float[], FreeBlockStorage>(static_cast<float*>(host::dense_pages(bytes)),
+                                                              FreeBlockStorage{bytes});
+    if (!block.values) throw std::bad_alloc();
     block.capacity = count;
   }
 }

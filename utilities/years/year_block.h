@@ -9,6 +9,13 @@
 
 struct Run;
 
+// A block's storage comes from the host in large pages where it gives them: it is written
+// whole, by every gather, and a fault for each of its 4 kB pages costs more than gathering it.
+struct FreeBlockStorage {
+  std::size_t bytes = 0;
+  void operator()(float* p) const;
+};
+
 struct YearBlock {
   static constexpr std::int32_t kYears = 8;
   static constexpr std::size_t kDays = 366;  // days of a column; a common year leaves the last
@@ -18,7 +25,7 @@ struct YearBlock {
   std::int32_t columns = 0;  // the selection's columns
   // Year by year, column by column, kDays days each; every value is gathered, so the storage
   // is left as it comes (its pages are first touched where a column is gathered).
-  std::unique_ptr<float[]> values;
+  std::unique_ptr<float[], FreeBlockStorage> values;
   std::size_t capacity = 0;  // values held by the storage
 
   bool holds(std::int32_t k) const { return k >= first_k && k < first_k + years; }
