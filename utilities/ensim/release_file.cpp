@@ -88,6 +88,10 @@ void write_rows(rec::OutFile& file, const ValueArray& values, std::int32_t n, co
 
 void format_release_rows(std::string& out, const float* columns, std::size_t stride, std::int32_t n,
                          const YearNow& y) {
+  // Room for the whole year at once (a row is 20 blanks, 12 characters a lake and the line
+  // end): growing by doubling would copy it and touch each copy's fresh pages.
+  const std::size_t row = (n > 0 ? 20 + 12 * static_cast<std::size_t>(n) : 0) + rec::kLineEnd.size();
+  out.reserve(out.size() + row * static_cast<std::size_t>(y.day_count) + 16);
   for (std::int32_t d = 1; d <= y.day_count; ++d) put_row(out, columns, stride, n, d);
 }
 
