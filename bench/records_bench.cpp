@@ -97,6 +97,25 @@ void BM_Row100PutFixed(benchmark::State& state) {
 }
 BENCHMARK(BM_Row100PutFixed);
 
+// The same row as the release rows are made: every field of the row in one call.
+void BM_Row100PutFixedEach(benchmark::State& state) {
+  std::vector<float> values;
+  for (int j = 0; j < 100; ++j) values.push_back(static_cast<float>(j) * 12.345f - 100.0f);
+  std::string out;
+  out.reserve(2048);
+  std::size_t before = bench::allocations.load();
+  for (auto _ : state) {
+    out.clear();
+    out.append(20, ' ');
+    rec::put_fixed_each(out, values.data(), 1, values.size(), 12, 3);
+    out += '\n';
+    benchmark::DoNotOptimize(out.data());
+  }
+  count_allocations(state, before);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
+}
+BENCHMARK(BM_Row100PutFixedEach);
+
 // A daily record as the first pass reads it from LINE, its slashes already commas.
 void BM_ReadStationRecord(benchmark::State& state) {
   rec::Text<512> LINE("05AB001,1,1998,07,15,12.5");

@@ -188,6 +188,36 @@ constexpr auto kDigitPairs = [] {
   return pairs;
 }();
 
+// The characters of units / 10^d with d decimals (and a sign when negative), written
+// backwards so that they end at end; returns their start.
+char* units_text(char* end, std::uint64_t units, int d, bool negative) {
+  char* p = end;
+  int k = d;
+  for (; k >= 2; k -= 2) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[2 * (units % 100)], 2);
+    units /= 100;
+  }
+  if (k == 1) {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  *--p = '.';
+  while (units >= 100) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[2 * (units % 100)], 2);
+    units /= 100;
+  }
+  if (units >= 10) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[2 * units], 2);
+  } else if (units != 0 || *p == '.') {
+    *--p = static_cast<char>('0' + units);  // a 0 before the point when there is nothing else
+  }
+  if (negative) *--p = '-';
+  return p;
+}
+
 // The characters of v rounded once to d decimals, written backwards so that they end at end;
 // returns their start, or nullptr when the value is not finite or cannot be converted.
 char* fixed_text(char* end, float v, int d) {
@@ -199,33 +229,7 @@ char* fixed_text(char* end, float v, int d) {
   static constexpr double kPow10[9] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
   constexpr double kTwo52 = 4503599627370496.0;
   const double scaled = d >= 1 && d <= 8 ? std::fabs(static_cast<double>(v)) * kPow10[d] : kTwo52;
-  if (scaled < kTwo52) {
-    auto units = static_cast<std::uint64_t>((scaled + kTwo52) - kTwo52);
-    int k = d;
-    for (; k >= 2; k -= 2) {
-      p -= 2;
-      std::memcpy(p, &kDigitPairs[2 * (units % 100)], 2);
-      units /= 100;
-    }
-    if (k == 1) {
-      *--p = static_cast<char>('0' + units % 10);
-      units /= 10;
-    }
-    *--p = '.';
-    while (units >= 100) {
-      p -= 2;
-      std::memcpy(p, &kDigitPairs[2 * (units % 100)], 2);
-      units /= 100;
-    }
-    if (units >= 10) {
-      p -= 2;
-      std::memcpy(p, &kDigitPairs[2 * units], 2);
-    } else if (units != 0 || *p == '.') {
-      *--p = static_cast<char>('0' + units);  // a 0 before the point when there is nothing else
-    }
-    if (v < 0.0f) *--p = '-';
-    return p;
-  }
+  if (scaled < kTwo52) return units_text(p, static_cast<std::uint64_t>((scaled + kTwo52) - kTwo52), d, v < 0.0f);
   // The exact value of the float, rounded once to d decimals.
   char buf[64];
   char* q = buf;
@@ -271,12 +275,33 @@ void put_fixed_each(std::string& out, const float* values, std::size_t stride, s
     for (std::size_t k = 0; k < count; ++k, p += width) fixed_field(p, values[k * stride], w, d);
     return;
   }
-  // A narrow field (12 characters in a release row) is made in a block of blanks and stored as
-  // 16 characters: the ones past the field are overwritten by the next field or cut off.
+  // A narrow field (12 characters in a release row) starts as 16 blanks, the ones past the
+  // field overwritten by the next field or cut off. A value whose digits, point and sign fit
+  // (fewer than 10^(w-2) units) is written where it goes, over the blanks; nothing written is
+  // read back, which would wait for the stores to land. Any other is made aside.
   static constexpr char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  static constexpr double kPow10[17] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+  constexpr double kTwo52 = 4503599627370496.0;
+  const bool direct = d >= 1 && d <= 8 && w >= d + 3;
+  const double scale = direct ? kPow10[d] : 0.0;
+  const std::uint64_t fits = direct ? static_cast<std::uint64_t>(kPow10[w - 2]) : 0;
   out.resize(at + count * width + 16);
   char* p = out.data() + at;
   for (std::size_t k = 0; k < count; ++k, p += width) {
+    const float v = values[k * stride];
+    std::memcpy(p, kBlanks, 16);
+    if (direct) {
+      // As fixed_text rounds: the scaled value plus 2^52, ties to even.
+      const double scaled = std::fabs(static_cast<double>(v)) * scale;
+      if (scaled < kTwo52) {
+        const auto units = static_cast<std::uint64_t>((scaled + kTwo52) - kTwo52);
+        if (units < fits) {
+          units_text(p + width, units, d, v < 0.0f);
+          continue;
+        }
+      }
+    }
     char buf[80];
     char* const end = buf + 64;  // room before it for the most fixed_text makes
     std::memcpy(end - 16, kBlanks, 16);

@@ -1,9 +1,12 @@
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "records/format.h"
 
@@ -67,6 +70,34 @@ TEST(PutFixed, EachValueOfARowInItsOwnField) {
   std::string row = "row:";
   rec::put_fixed_each(row, columns, 2, 5, 10, 3);
   EXPECT_EQ(row, "row:    -1.000**********     0.062**********100000.000");
+}
+
+// A row's fields are what put_fixed makes of each value, for every width a value may just
+// fill or just overflow: the last units that fit, the first that do not, signs, ties, values
+// that round up into one more digit.
+TEST(PutFixed, RowFieldsAsSingleFields) {
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  for (const auto& [w, d] : {std::pair{12, 3}, std::pair{10, 4}, std::pair{6, 3}, std::pair{5, 3}, std::pair{16, 8}}) {
+    std::vector<float> values = {0.0f, -0.0f, -1.0f, 0.0005f, -0.0005f, 0.0015f, NAN, INFINITY, -INFINITY};
+    for (int e = 0; e <= w; ++e)
+      for (float edge : {std::pow(10.0f, static_cast<float>(e - d)), std::pow(10.0f, static_cast<float>(e))})
+        for (float f : {edge, std::nextafter(edge, 0.0f), std::nextafter(edge, 1e30f), edge - 0.0005f, edge - 0.00005f})
+          for (float sign : {1.0f, -1.0f}) values.push_back(sign * f);
+    for (int k = 0; k < 20000; ++k) {
+      std::uint32_t b = bits(gen);
+      float v;
+      std::memcpy(&v, &b, sizeof v);
+      values.push_back(v);
+      values.push_back(static_cast<float>(static_cast<std::int32_t>(b % 2000001) - 1000000) / 1000.0f);
+    }
+    std::string row = "x", expected = "x";
+    rec::put_fixed_each(row, values.data(), 1, values.size(), w, d);
+    for (float v : values) rec::put_fixed(expected, v, w, d);
+    ASSERT_EQ(row.size(), expected.size()) << "w=" << w << " d=" << d;
+    for (std::size_t k = 0; k < values.size(); ++k)
+      ASSERT_EQ(row.substr(1 + k * w, w), expected.substr(1 + k * w, w)) << values[k] << " w=" << w << " d=" << d;
+  }
 }
 
 }  // namespace
