@@ -78,43 +78,29 @@ void BM_Row100Formatted(benchmark::State& state) {
 }
 BENCHMARK(BM_Row100Formatted);
 
-// The same row with the field function straight into the buffer.
+// The same row straight into the buffer: field by field (0), or every field of the row in one
+// call, as the release rows are made (1).
 void BM_Row100PutFixed(benchmark::State& state) {
   std::vector<float> values;
   for (int j = 0; j < 100; ++j) values.push_back(static_cast<float>(j) * 12.345f - 100.0f);
+  const bool each = state.range(0) == 1;
   std::string out;
   out.reserve(2048);
   std::size_t before = bench::allocations.load();
   for (auto _ : state) {
     out.clear();
     out.append(20, ' ');
-    for (float v : values) rec::put_fixed(out, v, 12, 3);
+    if (each)
+      rec::put_fixed_each(out, values.data(), 1, values.size(), 12, 3);
+    else
+      for (float v : values) rec::put_fixed(out, v, 12, 3);
     out += '\n';
     benchmark::DoNotOptimize(out.data());
   }
   count_allocations(state, before);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
 }
-BENCHMARK(BM_Row100PutFixed);
-
-// The same row as the release rows are made: every field of the row in one call.
-void BM_Row100PutFixedEach(benchmark::State& state) {
-  std::vector<float> values;
-  for (int j = 0; j < 100; ++j) values.push_back(static_cast<float>(j) * 12.345f - 100.0f);
-  std::string out;
-  out.reserve(2048);
-  std::size_t before = bench::allocations.load();
-  for (auto _ : state) {
-    out.clear();
-    out.append(20, ' ');
-    rec::put_fixed_each(out, values.data(), 1, values.size(), 12, 3);
-    out += '\n';
-    benchmark::DoNotOptimize(out.data());
-  }
-  count_allocations(state, before);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
-}
-BENCHMARK(BM_Row100PutFixedEach);
+BENCHMARK(BM_Row100PutFixed)->Arg(0)->Arg(1);
 
 // A daily record as the first pass reads it from LINE, its slashes already commas.
 void BM_ReadStationRecord(benchmark::State& state) {
