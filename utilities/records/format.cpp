@@ -188,6 +188,21 @@ constexpr auto kDigitPairs = [] {
   return pairs;
 }();
 
+constexpr double kTwo52 = 4503599627370496.0;
+constexpr double kPowersOfTen[17] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+
+// |v| times 10^d (1 <= d <= 8) rounded once to an integer. A float times 10^d is exact in a
+// double, and adding 2^52 to a product below it rounds it to an integer, ties to even, as the
+// general conversion rounds: the same digits without a conversion call. False for any other d,
+// a product of 2^52 or more, and a value that is not finite.
+bool scaled_units(float v, int d, std::uint64_t& units) {
+  if (d < 1 || d > 8) return false;
+  const double scaled = std::fabs(static_cast<double>(v)) * kPowersOfTen[d];
+  if (!(scaled < kTwo52)) return false;
+  units = static_cast<std::uint64_t>((scaled + kTwo52) - kTwo52);
+  return true;
+}
+
 // The characters of units / 10^d with d decimals (and a sign when negative), written
 // backwards so that they end at end; returns their start.
 char* units_text(char* end, std::uint64_t units, int d, bool negative) {
@@ -223,13 +238,8 @@ char* units_text(char* end, std::uint64_t units, int d, bool negative) {
 char* fixed_text(char* end, float v, int d) {
   if (!std::isfinite(v)) return nullptr;
   char* p = end;
-  // Release rows are hundreds of these per line. A float times 10^d (1 <= d <= 8) is exact in a
-  // double, and adding 2^52 to a product below it rounds it to an integer, ties to even, as the
-  // general conversion below rounds: the same digits without a conversion call.
-  static constexpr double kPow10[9] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-  constexpr double kTwo52 = 4503599627370496.0;
-  const double scaled = d >= 1 && d <= 8 ? std::fabs(static_cast<double>(v)) * kPow10[d] : kTwo52;
-  if (scaled < kTwo52) return units_text(p, static_cast<std::uint64_t>((scaled + kTwo52) - kTwo52), d, v < 0.0f);
+  // Release rows are hundreds of these per line: most take the short way.
+  if (std::uint64_t units = 0; scaled_units(v, d, units)) return units_text(p, units, d, v < 0.0f);
   // The exact value of the float, rounded once to d decimals.
   char buf[64];
   char* q = buf;
@@ -280,27 +290,15 @@ void put_fixed_each(std::string& out, const float* values, std::size_t stride, s
   // (fewer than 10^(w-2) units) is written where it goes, over the blanks; nothing written is
   // read back, which would wait for the stores to land. Any other is made aside.
   static constexpr char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  static constexpr double kPow10[17] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
-                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
-  constexpr double kTwo52 = 4503599627370496.0;
-  const bool direct = d >= 1 && d <= 8 && w >= d + 3;
-  const double scale = direct ? kPow10[d] : 0.0;
-  const std::uint64_t fits = direct ? static_cast<std::uint64_t>(kPow10[w - 2]) : 0;
+  const std::uint64_t fits = d >= 1 && w >= d + 3 ? static_cast<std::uint64_t>(kPowersOfTen[w - 2]) : 0;
   out.resize(at + count * width + 16);
   char* p = out.data() + at;
   for (std::size_t k = 0; k < count; ++k, p += width) {
     const float v = values[k * stride];
     std::memcpy(p, kBlanks, 16);
-    if (direct) {
-      // As fixed_text rounds: the scaled value plus 2^52, ties to even.
-      const double scaled = std::fabs(static_cast<double>(v)) * scale;
-      if (scaled < kTwo52) {
-        const auto units = static_cast<std::uint64_t>((scaled + kTwo52) - kTwo52);
-        if (units < fits) {
-          units_text(p + width, units, d, v < 0.0f);
-          continue;
-        }
-      }
+    if (std::uint64_t units = 0; scaled_units(v, d, units) && units < fits) {
+      units_text(p + width, units, d, v < 0.0f);
+      continue;
     }
     char buf[80];
     char* const end = buf + 64;  // room before it for the most fixed_text makes
