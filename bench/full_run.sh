@@ -12,7 +12,10 @@
 # durable floor (bench/durable_floor.cpp, built with the benchmarks), reads the inputs the same
 # way and writes every file the run writes with the run's sizes, the yearly files and report
 # pictures through the program's own YearFile (forced to the disk and put in place), the log
-# plainly; the program's ratio to it is printed too.
+# plainly; the program's ratio to it is printed too. A third, the bytes floor, is the durable
+# floor with nothing forced to the disk: the cost of moving the bytes alone. `cat` takes a fresh
+# buffer for each input file, which on a machine where a fresh page is dear is most of the floor
+# (bench/README.md, "The floor itself"); the bytes floor keeps one block for all of them.
 #
 #   bench/full_run.sh [path/to/tarnex] [lakes] [first year] [last year] [rounds]
 #   BASELINE=path/to/other/tarnex   alternate a second binary and check that its files are the same
@@ -140,13 +143,14 @@ durable_plan() {
   echo "plain $(wc -c < "$1/$wsc_rel/Tarnex_info.txt") $wsc_rel/Tarnex_info.txt"
 }
 
-# The durable floor in a fresh copy at $1: read every input, write the run's files as it must.
-# Prints "wall".
+# The durable floor in a fresh copy at $1: read every input, write the run's files as it must
+# (with $2 = plain: write them all plainly, the bytes floor). Prints "wall".
 run_durable_floor() {
   fresh_copy "$1"
   local plan=$tmp/durable.plan f start end
   { for f in "$1/$wsc_rel"/*.csv; do echo "read $f"; done
     sed "s|^\([a-z]* [0-9]*\) |\1 $1/|" "$tmp/outputs.plan"; } > "$plan"
+  [ "${2:-}" = plain ] && sed -i 's/^durable /plain /' "$plan"
   sync
   start=$(now)
   "${pin[@]}" "$durable" < "$plan"
@@ -169,12 +173,13 @@ same_outputs() {
 declare -A wall user sys peak
 floor=()
 durable_floor=()
+bytes_floor=()
 out_bytes=0
 # A round runs the program, the baseline and the floor, and the next round the same in the
 # opposite order, so that a machine slowly getting faster or slower favours none of them.
 for (( r = 1; r <= rounds; r++ )); do
   jobs=("${!binaries[@]}" floor)
-  [ -n "$durable" ] && jobs+=(durable)
+  [ -n "$durable" ] && jobs+=(durable bytes)
   if [ $(( r % 2 )) -eq 0 ]; then
     reversed=()
     for (( j = ${#jobs[@]} - 1; j >= 0; j-- )); do reversed+=("${jobs[$j]}"); done
@@ -185,6 +190,12 @@ for (( r = 1; r <= rounds; r++ )); do
       f=$(run_durable_floor "$tmp/durable")
       durable_floor+=("$f")
       printf 'round %d  durable   wall %.3f s\n' "$r" "$f"
+      continue
+    fi
+    if [ "$b" = bytes ]; then
+      f=$(run_durable_floor "$tmp/bytes" plain)
+      bytes_floor+=("$f")
+      printf 'round %d  bytes     wall %.3f s\n' "$r" "$f"
       continue
     fi
     if [ "$b" = floor ]; then
@@ -223,6 +234,8 @@ printf 'outputs          %d files, %.1f MiB (log %.1f MiB)\n' $(( 2 * years + 1 
 printf 'floor            %s s  (median, range of %d rounds)\n' "$(echo "${floor[*]}" | stats)" "$rounds"
 [ -n "$durable" ] && printf 'durable floor    %s s  (%d files forced to the disk)\n' \
   "$(echo "${durable_floor[*]}" | stats)" "$(grep -c '^durable' "$tmp/outputs.plan")"
+[ -n "$durable" ] && printf 'bytes floor      %s s  (the same bytes, nothing forced to the disk)\n' \
+  "$(echo "${bytes_floor[*]}" | stats)"
 for b in "${!binaries[@]}"; do
   label=$([ "$b" -eq 0 ] && echo program || echo baseline)
   ratios=""
@@ -235,6 +248,9 @@ for b in "${!binaries[@]}"; do
     ratios=""
     for (( r = 0; r < rounds; r++ )); do ratios+="$(echo "${ws[$r]} / ${durable_floor[$r]}" | bc -l) "; done
     printf '%-16s ratio to the durable floor %s\n' "" "$(echo "$ratios" | stats)"
+    ratios=""
+    for (( r = 0; r < rounds; r++ )); do ratios+="$(echo "${ws[$r]} / ${bytes_floor[$r]}" | bc -l) "; done
+    printf '%-16s ratio to the bytes floor %s\n' "" "$(echo "$ratios" | stats)"
   fi
   printf '%-16s peak memory %s MiB (goal: at most 48)\n' "" \
     "$(for m in ${peak[$b]}; do echo "$m / 1024" | bc -l; done | tr '\n' ' ' | stats)"
