@@ -13,9 +13,9 @@
 # way and writes every file the run writes with the run's sizes, the yearly files and report
 # pictures through the program's own YearFile (forced to the disk and put in place), the log
 # plainly; the program's ratio to it is printed too. A third, the bytes floor, is the durable
-# floor with nothing forced to the disk: the cost of moving the bytes alone. `cat` takes a fresh
-# buffer for each input file, which on a machine where a fresh page is dear is most of the floor
-# (bench/README.md, "The floor itself"); the bytes floor keeps one block for all of them.
+# floor with nothing forced to the disk: the bytes read into one block kept and written. `cat`
+# takes a fresh buffer for each input file, which on a machine where a fresh page is dear is most
+# of the floor (bench/README.md, "The floor itself").
 #
 #   bench/full_run.sh [path/to/tarnex] [lakes] [first year] [last year] [rounds]
 #   BASELINE=path/to/other/tarnex   alternate a second binary and check that its files are the same
@@ -236,21 +236,23 @@ printf 'floor            %s s  (median, range of %d rounds)\n' "$(echo "${floor[
   "$(echo "${durable_floor[*]}" | stats)" "$(grep -c '^durable' "$tmp/outputs.plan")"
 [ -n "$durable" ] && printf 'bytes floor      %s s  (the same bytes, nothing forced to the disk)\n' \
   "$(echo "${bytes_floor[*]}" | stats)"
+# "ratio to the <floor> median (range)" of the walls in ws to the floor's times given, round by round
+ratio_line() {
+  local name=$1 ratios="" r
+  shift
+  local times=("$@")
+  for (( r = 0; r < rounds; r++ )); do ratios+="$(echo "${ws[$r]} / ${times[$r]}" | bc -l) "; done
+  printf '%-16s ratio to the %s %s' "" "$name" "$(echo "$ratios" | stats)"
+}
 for b in "${!binaries[@]}"; do
   label=$([ "$b" -eq 0 ] && echo program || echo baseline)
-  ratios=""
   read -ra ws <<< "${wall[$b]}"
-  for (( r = 0; r < rounds; r++ )); do ratios+="$(echo "${ws[$r]} / ${floor[$r]}" | bc -l) "; done
   printf '%-16s %s s wall, user %s s, system %s s\n' "$label" "$(echo "${wall[$b]}" | stats)" \
     "$(echo "${user[$b]}" | stats)" "$(echo "${sys[$b]}" | stats)"
-  printf '%-16s ratio to the floor %s (goal: at most 1.5)\n' "" "$(echo "$ratios" | stats)"
+  echo "$(ratio_line floor "${floor[@]}") (goal: at most 1.5)"
   if [ -n "$durable" ]; then
-    ratios=""
-    for (( r = 0; r < rounds; r++ )); do ratios+="$(echo "${ws[$r]} / ${durable_floor[$r]}" | bc -l) "; done
-    printf '%-16s ratio to the durable floor %s\n' "" "$(echo "$ratios" | stats)"
-    ratios=""
-    for (( r = 0; r < rounds; r++ )); do ratios+="$(echo "${ws[$r]} / ${bytes_floor[$r]}" | bc -l) "; done
-    printf '%-16s ratio to the bytes floor %s\n' "" "$(echo "$ratios" | stats)"
+    ratio_line "durable floor" "${durable_floor[@]}"; echo
+    ratio_line "bytes floor" "${bytes_floor[@]}"; echo
   fi
   printf '%-16s peak memory %s MiB (goal: at most 48)\n' "" \
     "$(for m in ${peak[$b]}; do echo "$m / 1024" | bc -l; done | tr '\n' ' ' | stats)"
