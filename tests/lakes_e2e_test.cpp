@@ -158,13 +158,19 @@ TEST(RulesTable, ValueThatDoesNotFitItsColumnStopsAtRowOne) {
 // A closing quote must end its value: a row where one does not is unreadable, and fails as
 // such a row does rather than being read with every later column shifted.
 TEST(RulesTable, QuotedValueNotEndedBySeparatorStopsLikeAnUnreadableRow) {
-  for (const std::string& bad : {std::string("-97.5,49.25,1,'05AB'001,1.5,2,3,4,5,254,250,10\n"),
-                                 std::string("'-98'.5 49.25 1 05AB001 1.5 2 3 4 5 254 250 10\n")}) {
+  // Standard error names the line and the value.
+  const std::pair<std::string, std::string> cases[] = {
+      {"-97.5,49.25,1,'05AB'001,1.5,2,3,4,5,254,250,10",
+       "\"'05AB'001\" is not a quoted text followed by a comma, a blank, a slash or the end of the line"},
+      {"'-98'.5 49.25 1 05AB001 1.5 2 3 4 5 254 250 10", "\"'-98'.5\" is not a real number"},
+  };
+  for (const auto& [row, why] : cases) {
+    const std::string bad = row + "\n";
     SCOPED_TRACE(bad);
     LakeRun r;
     run_with(r, {{"lake_rules.csv", kHeader + kRow1 + bad + kRow3}});
     EXPECT_EQ(r.result.exit_code, 1) << r.result.err;
-    EXPECT_EQ(r.result.err, "");
+    EXPECT_EQ(r.result.err, e2e::host_text("tarnex: lake_rules.csv, line 3: \"" + row + "\": " + why + "\n"));
     std::vector<std::string> out = lines(r.result.out);
     EXPECT_NE(std::find(out.begin(), out.end(), " no locations found = 3"), out.end());
     std::vector<std::string> tail(out.end() - 6, out.end());

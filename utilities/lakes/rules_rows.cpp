@@ -4,6 +4,7 @@
 
 #include "host/host_files.h"
 #include "records/format.h"
+#include "records/line_problem.h"
 
 namespace {
 
@@ -45,9 +46,6 @@ std::string_view column_name(std::string_view field) {
     field.remove_suffix(1);
   return field;
 }
-
-// The characters of a line that messages quote: the first 60.
-std::string quoted_start(std::string_view line) { return std::string(rec::trim_right(line.substr(0, 60))); }
 
 }  // namespace
 
@@ -109,11 +107,11 @@ void RulesFile::warnings(const RulesRow& row, std::vector<std::string>& out) con
 }
 
 TableProblem RulesFile::problem(const RulesRow& row, const rec::ReadError& err) const {
-  TableProblem p;
-  p.line = row.line != 0 ? row.line : err.record;
-  p.text = quoted_start(first_);
-  p.cause = rec::describe_read_error(err, "the table");
-  return p;
+  // Where the read failed: at the value it could not read, or, out of values, where the row began.
+  const long failed = err.value.empty() && row.line != 0 ? row.line : err.record;
+  rec::LineProblem look;
+  if (!rec::find_line_problem(name_, {true, kValues, true}, failed, look)) look.cause = rec::describe_read_error(err, "the table");
+  return {look.line, look.text, look.cause};
 }
 
 bool read_rules_rows(std::string_view name, std::vector<RulesRow>& rows, TableProblem& problem,

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "host/host_files.h"
 #include "lakes/rules_rows.h"
@@ -99,13 +100,15 @@ void read_rules(Run& run) {
 
   static const rec::Layout kEcho("(2F12.3, A12, E15.3, 99F12.3)");
   LakeTables& t = run.lakes;
+  std::vector<std::string> warnings;
   for (std::int32_t j = 1; j <= run.n; ++j) {
     // A short row borrows its last values from the next line; a missing row or a value
     // that does not fit its column fails the read. The tables start at zero, and one station
     // number serves every row.
     RulesRow row;
     row.STA_NO = t.STA_NO;
-    status = table.next(row, nullptr);
+    rec::ReadError err;
+    status = table.next(row, &err);
     if (status != 0) {
       rec::OutFile& con = run.console;
       con.list({});
@@ -117,6 +120,12 @@ void read_rules(Run& run) {
         con.list({t.XSTA(p), t.YSTA(p), t.IDSTA(p), t.COEFF1(p), t.COEFF2(p), t.COEFF3(p), t.COEFF4(p),
                   t.COEFF5(p), t.COEFF6(p), t.COEFF7(p), t.COEFF8(p)});
       }
+      // The lines above show neither where nor why: standard error does.
+      const TableProblem problem = table.problem(row, err);
+      std::string text(run.FLN(run.CHOICE).trimmed());
+      text += ", line ";
+      rec::put_int_plain(text, problem.line);
+      say_run(run, text + ": \"" + problem.text + "\": " + problem.cause);
       stop_run(run, kStopRulesRead);
     }
     t.XSTA(j) = row.XSTA;
@@ -133,6 +142,9 @@ void read_rules(Run& run) {
     t.COEFF8(j) = row.COEFF8;
     run.log.formatted(kEcho, {t.XSTA(j), t.YSTA(j), t.IDSTA(j), t.COEFF1(j), t.COEFF2(j), t.COEFF3(j),
                               t.COEFF4(j), t.COEFF5(j), t.COEFF6(j), t.COEFF7(j), t.COEFF8(j)});
+    table.warnings(row, warnings);
+    for (const std::string& w : warnings) warn_run(run, w);
+    warnings.clear();
   }
   table.close();
 }

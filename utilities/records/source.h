@@ -51,6 +51,8 @@ class FileRecords : public RecordSource {
   // reading goes on from where it stopped, and a read that failed fails at the same point of
   // the records as it would have without reading ahead.
   bool read_ahead(std::size_t cap);
+  // The bytes read and not yet delivered as records: after read_ahead, what comes next.
+  std::string_view buffered() const { return {buf_.data() + begin_, end_ - begin_}; }
   // A place among the records of a file read whole, to read them again from there.
   struct Mark {
     std::size_t begin = 0;

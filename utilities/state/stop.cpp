@@ -1,5 +1,7 @@
 #include "state/stop.h"
 
+#include <cstdio>
+
 #include "records/line_end.h"
 #include "records/out_file.h"
 #include "state/run.h"
@@ -13,3 +15,16 @@ void stop_run(Run& run, std::string_view text) {
 }
 
 void fail_run(std::string message) { throw rec::Failure(std::move(message)); }
+
+namespace {
+
+void to_standard_error(Run& run, std::string_view prefix, std::string_view text) {
+  if (run.console.is_open()) run.console.flush();
+  std::fprintf(stderr, "%.*s%.*s\n", static_cast<int>(prefix.size()), prefix.data(), static_cast<int>(text.size()),
+               text.data());
+}
+
+}  // namespace
+
+void say_run(Run& run, std::string_view text) { to_standard_error(run, "tarnex: ", text); }
+void warn_run(Run& run, std::string_view text) { to_standard_error(run, "tarnex: warning: ", text); }

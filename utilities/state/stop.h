@@ -28,3 +28,9 @@ struct Stop {
 
 // Ends the run with a failure report on standard error (throws rec::Failure).
 [[noreturn]] void fail_run(std::string message);
+
+// A line on standard error while the run goes on, or before it stops: "tarnex: " and the text,
+// or with warn_run "tarnex: warning: " and the text. The console is written out first, so that
+// where both go to one place the lines keep their order.
+void say_run(Run& run, std::string_view text);
+void warn_run(Run& run, std::string_view text);

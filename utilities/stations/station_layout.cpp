@@ -3,6 +3,8 @@
 #include <array>
 #include <initializer_list>
 
+#include "records/line_problem.h"
+
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -51,18 +53,6 @@ bool is_month_columns_header(std::string_view line) {
   return true;
 }
 
-bool looks_utf16(std::string_view head) {
-  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return true;
-  // Without a byte-order mark: ASCII text in UTF-16 has a zero byte in every second place.
-  if (head.size() < 8) return false;
-  int zeros[2] = {0, 0};
-  const std::size_t n = head.size() < 64 ? head.size() & ~std::size_t{1} : 64;
-  for (std::size_t k = 0; k < n; ++k)
-    if (head[k] == '\0') ++zeros[k % 2];
-  const int half = static_cast<int>(n / 2);
-  return (zeros[0] == half && zeros[1] == 0) || (zeros[1] == half && zeros[0] == 0);
-}
-
 }  // namespace
 
 bool is_header_of(std::string_view line, StationLayout layout) {
@@ -84,7 +74,7 @@ bool is_header_of(std::string_view line, StationLayout layout) {
 LayoutSeen recognise_layout(std::string_view head) {
   if (head.size() > kLayoutBytes) head = head.substr(0, kLayoutBytes);
   if (head.starts_with(std::string_view("SQLite format 3\0", 16))) return {StationLayout::sqlite, 0};
-  if (looks_utf16(head)) return {StationLayout::utf16, 0};
+  if (rec::looks_utf16(head)) return {StationLayout::utf16, 0};
   int number = 0;
   while (!head.empty() && number < kHeaderLines) {
     ++number;

@@ -1,0 +1,38 @@
+// Why a file that a person saved from a spreadsheet or an editor cannot be read: a look at its
+// lines, one after the other, once a read of it has failed. The usual causes are a spreadsheet's
+// regional settings (semicolons between values, commas as decimal points), Unicode (UTF-16)
+// text, rows that were cleared rather than deleted, and rows cut short.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace rec {
+
+// UTF-16 text: a UTF-16 byte-order mark, or ASCII text with a zero byte in every second place.
+bool looks_utf16(std::string_view head);
+
+// What the file should hold.
+struct LineRules {
+  bool header = false;     // line 1 is a header: its fields name the columns, rows follow it
+  std::size_t values = 0;  // the values a row needs; 0: rows are not counted
+  bool csv = true;         // a table saved from a spreadsheet, else text written in an editor
+};
+
+struct LineProblem {
+  long line = 0;     // from 1
+  std::string text;  // the line's first 60 characters
+  std::string cause; // the cause, and its fix
+};
+
+// The first line, up to line `last` (where the read failed; 0: to the end), that shows a cause:
+// UTF-16 text (line 1), semicolon or tab separators or decimal commas, a row of bare
+// separators, a row with fewer values than it needs. False when none does; `problem` then holds
+// line `last` and its text. The file is looked up by name as every input is.
+bool find_line_problem(std::string_view name, const LineRules& rules, long last, LineProblem& problem);
+
+// A line as messages quote it: its first 60 characters, a control character shown as '?'.
+std::string quoted_start(std::string_view line);
+
+}  // namespace rec
