@@ -5,18 +5,37 @@
 
 #include "host/host_files.h"
 #include "records/input.h"
+#include "records/line_problem.h"
 #include "state/run.h"
 #include "state/stop.h"
 
 namespace {
 
 constexpr const char* kListName = "sub_basin_lakes.txt";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+void show_line(Run& run, long line, std::string_view text, const std::string& why) {
+  run.console.list({std::string(kListName) + ", line " + std::to_string(line) + ": \"" +
+                    std::string(rec::trim_right(text)) + "\" " + why});
+}
 
 // A list line that names no lake of the table stops the run: taking the previous number
 // again, or skipping the line, would quietly put the wrong lakes into the model's input.
 [[noreturn]] void reject(Run& run, long line, std::string_view text, const std::string& why) {
-  run.console.list({std::string(kListName) + ", line " + std::to_string(line) + ": \"" +
-                    std::string(rec::trim_right(text)) + "\" " + why});
+  show_line(run, line, text, why);
+  stop_run(run, kStopBadSubBasin);
+}
+
+// A line that is not a lake number: standard error says why, from the first line that shows a
+// cause (a file saved as UTF-16, separators of another kind), else from this one.
+[[noreturn]] void reject_number(Run& run, long line, std::string_view text) {
+  const std::string numbers = "a lake number from 1 to " + std::to_string(run.n);
+  show_line(run, line, text, "is not " + numbers);
+  rec::LineProblem problem;
+  if (!rec::find_line_problem(kListName, {false, 0, false}, line, problem))
+    problem.cause = "not " + numbers + "; start each line with the number of a row of the rules table";
+  say_run(run, std::string(kListName) + ", line " + std::to_string(problem.line) + ": \"" + problem.text + "\": " +
+                   problem.cause);
   stop_run(run, kStopBadSubBasin);
 }
 
@@ -34,12 +53,13 @@ void read_list_file(Run& run) {
     int got = file.next(line);
     if (got == 0) break;
     if (got != 1) fail_run(std::string("cannot read ") + kListName + ": " + std::strerror(got));
+    // Notepad starts a file it saves as UTF-8 with a byte-order mark.
+    if (file.records_read() == 1 && line.starts_with(kUtf8Mark)) line.remove_prefix(kUtf8Mark.size());
     if (rec::trim_right(line).empty()) continue;
     // Only the first value of a line counts.
     std::int32_t VALUE_LAKE = 0;
     int status = rec::read_list(line, {VALUE_LAKE});
-    if (status != 0 || VALUE_LAKE < 1 || VALUE_LAKE > run.n)
-      reject(run, file.records_read(), line, "is not a lake number from 1 to " + std::to_string(run.n));
+    if (status != 0 || VALUE_LAKE < 1 || VALUE_LAKE > run.n) reject_number(run, file.records_read(), line);
     if (count == run.n)
       reject(run, file.records_read(), line,
              "is one lake more than the " + std::to_string(run.n) + " lakes of the rules table");
