@@ -23,6 +23,9 @@ std::string reason(const Run& run, std::int32_t lake, std::string_view id) {
   const std::string daily = std::string(id) + "_Daily_Flow_ts.csv", flow = "Flow_" + std::string(id) + ".csv";
   if (!input_exists(daily) && !input_exists(flow))
     return "neither " + daily + " nor " + flow + " was found";
+  // A file in a layout the run does not read: its hint named the command that converts it.
+  if (const std::string& holds = run.unread_layout[static_cast<std::size_t>(lake - 1)]; !holds.empty())
+    return holds + ", which the run does not read";
   const std::string trimmed(rec::trim_right(id));
   if (run.has_record[static_cast<std::size_t>(lake - 1)] == 0)
     return "its files hold no record of " + trimmed + " for these years";

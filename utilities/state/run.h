@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "records/out_file.h"
@@ -55,6 +56,10 @@ struct Run {
   // in. It tells a lake whose files hold no record of it for the run's years from one whose
   // records hold no value, for the warning after the run. Sized with the value array.
   std::vector<unsigned char> has_record;
+  // unread_layout[i - 1]: lake i's first station file in a layout the run does not read, as the
+  // hint on standard error said it ("05AB007_Daily_Flow_ts.csv holds a month-column
+  // download"), or empty: the warning after the run gives it as its reason. Sized likewise.
+  std::vector<std::string> unread_layout;
   StationRecord station;
 
   Run() { FLN.resize(999); }

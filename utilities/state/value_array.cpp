@@ -49,4 +49,5 @@ void create_value_array(Run& run) {
   a.years = static_cast<std::int32_t>(std::min<std::int64_t>(years, std::numeric_limits<std::int32_t>::max()));
   a.lakes = static_cast<std::int32_t>(lakes);
   run.has_record.assign(static_cast<std::size_t>(lakes), 0);
+  run.unread_layout.assign(static_cast<std::size_t>(lakes), std::string());
 }

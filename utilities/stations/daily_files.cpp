@@ -4,7 +4,9 @@
 #include <string>
 
 #include "host/host.h"
+#include "records/format.h"
 #include "records/input.h"
+#include "records/line_problem.h"
 #include "state/run.h"
 #include "state/stop.h"
 #include "state/value_array.h"
@@ -18,14 +20,39 @@ void set_column_texts(Run& run) {
   }
 }
 
+// Why a file cannot be read, for its error line: the layout it holds when the run does not read
+// that one, else what the first line that shows a cause (from line 2 on) shows.
+std::string unreadable_because(const LakeScan& scan, long failed) {
+  const std::string_view name = scan.name->trimmed();
+  if (const std::string what = unread_layout(scan.layout); !what.empty())
+    return "; the file holds " + what + ", which the run does not read: convert it with " + import_command(name);
+  rec::LineProblem problem;
+  if (!rec::find_line_problem(name, {true, 0, true}, failed, problem)) return {};
+  if (problem.line == failed) return "; " + problem.cause;
+  std::string at = "; line ";
+  rec::put_int_plain(at, problem.line);
+  return at + ", \"" + problem.text + "\": " + problem.cause;
+}
+
 // A record that carries the lake's identifier but not the values a daily record needs
-// means the export is not what it claims to be: the run ends and says where.
+// means the export is not what it claims to be: the run ends and says where, and why when the
+// file shows it.
 [[noreturn]] void fail_unreadable(const LakeScan& scan, const rec::FileRecords& file, std::string_view raw,
                                   const rec::ReadError& err) {
   std::string_view text = rec::trim_right(raw.empty() ? scan.record : raw.substr(0, scan.record.size()));
   std::string message = std::string(scan.name->trimmed()) + ", line " + std::to_string(file.records_read()) +
                         ": \"" + std::string(text) + "\": " + rec::describe_read_error(err, "the record");
-  fail_run(message);
+  fail_run(message + unreadable_because(scan, file.records_read()));
+}
+
+// The provider's download of both series puts the water levels (PARAM 2) after the flows
+// (PARAM 1) in one file. The test is on the record's own second field: an empty one is no
+// level, whatever an earlier record left in REC_TEXT.
+bool is_water_level(std::string_view record) {
+  rec::ListItem items[2];
+  std::int64_t param = 0;
+  return rec::list_items(record, items) == 2 && !items[1].null && rec::parse_int(items[1].text, param) == 0 &&
+         param == 2;
 }
 
 bool store_daily_record(LakeScan& scan, const rec::FileRecords& file, std::string_view raw) {
@@ -33,6 +60,11 @@ bool store_daily_record(LakeScan& scan, const rec::FileRecords& file, std::strin
   rec::ReadError err;
   std::string_view flow_text;  // the log line takes FLOW's digits from here when it can
   if (read_record_fields(scan, true, &err, &flow_text) != 0) fail_unreadable(scan, file, raw, err);
+  // A water level is read as every record is, then passed over: not a release.
+  if (is_water_level(scan.record)) {
+    ++scan.levels;
+    return true;
+  }
   std::int32_t k = 0, slot = 0;
   const Placed placed = place_record(scan, k, slot);
   if (placed != Placed::yes) return placed == Placed::no;
@@ -50,6 +82,14 @@ bool store_daily_record(LakeScan& scan, const rec::FileRecords& file, std::strin
 }
 
 }  // namespace
+
+void warn_water_levels(Run& run, std::int32_t i, std::int64_t levels) {
+  if (levels == 0) return;
+  std::string text(run.FLN(i).trimmed());
+  text += ": ";
+  rec::put_int_plain(text, levels);
+  warn_run(run, text + " water-level records (PARAM 2) passed over; only flows are releases");
+}
 
 void store_daily_block(Run& run, std::int32_t i, const DayBlock& days) {
   if (days.first == days.end) return;
@@ -101,9 +141,12 @@ void read_daily_exports(Run& run) {
     for (std::int32_t i = 1; i <= run.n && i <= run.FLN.size(); ++i) {
       if (!open_station_file(run.FLN(i), file)) continue;
       write_unit_lines(run, "Opened unit=", i);
-      rec::skip_record(file);  // the header, whatever it holds
       LakeScan scan = run_scan(run, i);
+      scan.layout = layout_of(file);
+      hint_layout(run, i, scan.layout);
+      rec::skip_record(file);  // the header, whatever it holds
       scan_daily_file(scan, file);
+      warn_water_levels(run, i, scan.levels);
       close_station_file(file);
     }
   }

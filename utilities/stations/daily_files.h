@@ -26,6 +26,9 @@ void name_daily_file(const rec::Text<7>& id, rec::Text<512>& line, rec::Text<60>
 // The record loop over an open export, its header skipped.
 void scan_daily_file(LakeScan& scan, rec::FileRecords& file);
 
+// After lake i's records: how many water-level records its export held, on standard error.
+void warn_water_levels(Run& run, std::int32_t i, std::int64_t levels);
+
 // A value of lake i that a scan working ahead kept, as the pass stores it.
 void store_daily_value(Run& run, std::int32_t i, const StationValue& v);
 // What a reader's block of lake i's day slots holds, as store_daily_value stores it value by

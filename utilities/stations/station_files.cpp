@@ -48,6 +48,33 @@ bool open_station_file(const rec::Text<60>& name, rec::FileRecords& file) {
   return true;
 }
 
+StationLayout layout_of(rec::FileRecords& file) {
+  file.read_ahead(kLayoutBytes);
+  return recognise_layout(file.buffered()).layout;
+}
+
+std::string unread_layout(StationLayout layout) {
+  if (layout != StationLayout::month_columns && layout != StationLayout::web_service && layout != StationLayout::utf16)
+    return {};
+  return (layout == StationLayout::utf16 ? "" : "a ") + std::string(layout_name(layout));
+}
+
+std::string import_command(std::string_view name) {
+  // A name with a blank in it (a short identifier's) is one argument only when quoted.
+  const std::string quoted = name.find(' ') == std::string_view::npos ? std::string(name) : "\"" + std::string(name) + "\"";
+  return "tarnex import --replace " + quoted;
+}
+
+void hint_layout(Run& run, std::int32_t i, StationLayout layout) {
+  const std::string_view name = run.FLN(i).trimmed();
+  const std::string what = unread_layout(layout);
+  if (what.empty()) return;
+  std::string holds = std::string(name) + " holds " + what;
+  warn_run(run, holds + ", which the run does not read; convert it with " + import_command(name));
+  std::string& kept = run.unread_layout[static_cast<std::size_t>(i - 1)];
+  if (kept.empty()) kept = std::move(holds);
+}
+
 void close_station_file(rec::FileRecords& file) {
   if (int err = file.close(); err != 0)
     fail_run("cannot close " + std::string(file.name()) + ": " + std::strerror(err));

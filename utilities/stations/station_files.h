@@ -22,6 +22,7 @@
 #include "records/text.h"
 #include "state/station_record.h"
 #include "state/value_array.h"
+#include "stations/station_layout.h"
 
 struct Run;
 
@@ -94,6 +95,9 @@ struct LakeScan {
   std::vector<StationValue>* values = nullptr;  // are kept here
   DayBlock* days = nullptr;  // working ahead on a daily export: its values of the day slots
 
+  StationLayout layout = StationLayout::unknown;  // what the file's first bytes show
+  std::int64_t levels = 0;  // a daily export's water-level records passed over
+
   KnownState known;                   // working ahead: starts as KnownState::nothing()
   bool fields_known = true;           // every field the pass reads: REC_ID, REC_TEXT, the date
   bool assumed_id_not_blank = false;  // REC_ID unknown at the start: the loop ran on
@@ -111,6 +115,19 @@ LakeScan run_scan(Run& run, std::int32_t i);
 
 // Opens the file of that name as a station file. False when there is no such file.
 bool open_station_file(const rec::Text<60>& name, rec::FileRecords& file);
+
+// The layout that the first bytes of an open station file show (they are read ahead for it).
+StationLayout layout_of(rec::FileRecords& file);
+
+// For a layout the run does not read (the month-column and web-service downloads, UTF-16
+// text): what the file holds, "a month-column download"; else empty.
+std::string unread_layout(StationLayout layout);
+// The command that converts such a file: "tarnex import --replace NAME".
+std::string import_command(std::string_view name);
+
+// After lake i's "Opened unit=" line, before its records: the hint on standard error for a file
+// in a layout the run does not read, which the lake's warning keeps as its reason.
+void hint_layout(Run& run, std::int32_t i, StationLayout layout);
 
 // Releases lake i's station file; a failed close ends the run.
 void close_station_file(rec::FileRecords& file);

@@ -37,6 +37,8 @@ struct LakeJob {
   rec::Text<60> name;
   rec::FileRecords file;
   rec::FileRecords::Mark after_header;
+  StationLayout layout = StationLayout::unknown;  // what the file's first bytes show
+  std::int64_t levels = 0;                        // water-level records the scan passed over
   // What the scan found: its record state, its LINE, its log records and values.
   StationRecord s;
   rec::Text<512> line;
@@ -69,6 +71,8 @@ void scan_file(LakeScan& scan, bool flow, rec::FileRecords& file) {
 // nothing is known.
 void read_ahead(LakeJob& job, const LakeSettings& settings) {
   job.given_up = job.found = job.scanned = false;
+  job.layout = StationLayout::unknown;
+  job.levels = 0;
   job.log.clear();
   job.values.clear();
   job.assumed_id_not_blank = job.needs_run_state = job.failed = false;
@@ -83,7 +87,10 @@ void read_ahead(LakeJob& job, const LakeSettings& settings) {
       name_daily_file(id, scratch, job.name);
     job.found = open_station_file(job.name, job.file);
     opened = true;
-    if (!job.found || !job.file.read_ahead(kWholeFile)) return;
+    if (!job.found) return;
+    const bool whole = job.file.read_ahead(kWholeFile);
+    job.layout = recognise_layout(job.file.buffered()).layout;
+    if (!whole) return;
     rec::skip_record(job.file);  // the header, whatever it holds
     job.after_header = job.file.mark();
     job.scanned = true;
@@ -97,6 +104,7 @@ void read_ahead(LakeJob& job, const LakeSettings& settings) {
     scan.line = &job.line;
     scan.log = &job.log;
     scan.values = &job.values;
+    scan.layout = job.layout;
     if (!job.flow) {
       job.days.start(settings.years);
       scan.days = &job.days;
@@ -110,6 +118,7 @@ void read_ahead(LakeJob& job, const LakeSettings& settings) {
       job.failure = e.what();
     }
     job.known = scan.known;
+    job.levels = scan.levels;
     job.assumed_id_not_blank = scan.assumed_id_not_blank;
     job.needs_run_state = scan.needs_run_state;
   } catch (...) {
@@ -141,9 +150,11 @@ void take_lake(Run& run, LakeJob& job) {
   if (job.given_up) {
     job.found = open_station_file(run.FLN(i), job.file);
     job.scanned = false;
+    if (job.found) job.layout = layout_of(job.file);
   }
   if (!job.found) return;
   write_unit_lines(run, "Opened unit=", i);
+  hint_layout(run, i, job.layout);
   // The scan holds when it needed nothing from the earlier files, or only a REC_ID that is
   // not blank.
   if (job.scanned && !job.needs_run_state && !(job.assumed_id_not_blank && run.station.REC_ID.is_blank())) {
@@ -163,8 +174,11 @@ void take_lake(Run& run, LakeJob& job) {
     else
       rec::skip_record(job.file);  // the header, whatever it holds
     LakeScan scan = run_scan(run, i);
+    scan.layout = job.layout;
     scan_file(scan, job.flow, job.file);
+    job.levels = scan.levels;
   }
+  if (!job.flow) warn_water_levels(run, i, job.levels);
   close_station_file(job.file);
   if (job.flow) write_unit_lines(run, "Closed unit=", i);
 }
