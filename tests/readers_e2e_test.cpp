@@ -212,6 +212,39 @@ TEST(StationReaders, DaysPastTheirMonthAsOnOneProcessor) {
   EXPECT_NE(rel.find("      -1.000      -1.000"), std::string::npos);  // rows of days without a value
 }
 
+// Water levels after the flows, with a flow record after them whose second field is empty (no
+// level, though the level before left its 2 in the carried text) as the first record of the
+// next lake's export too; files in layouts the run does not read, each with its hint, one of
+// them the only file of its lake, which its warning then names.
+TEST(StationReaders, WaterLevelsAndLayoutHintsAsOnOneProcessor) {
+  Plan s = make_set_up(12, 2004, 2005);
+  for (const char* lake : {"05AB002", "05AB005", "05AB011"}) {
+    std::string& daily = s.files.at(std::string(lake) + "_Daily_Flow_ts.csv");
+    for (int d = 1; d <= 28; ++d) daily += std::string(lake) + ",2," + date(2004, 2, d, '/') + ",358." + std::to_string(d) + ",\r\n";
+    daily += std::string(lake) + ",2,2004/03/01,,\r\n" + lake + ",,2005/03/01,7.5,B\r\n";
+  }
+  first_record(s, "05AB006_Daily_Flow_ts.csv", "05AB006,,2004/01/01,6.5,B\r\n");  // after lake 5's last record
+  const std::string months = " ID,PARAM,TYPE,YEAR,DD,Jan,SYM,Feb,SYM,Mar,SYM,Apr,SYM,May,SYM,Jun,SYM,Jul,SYM,Aug,SYM,"
+                             "Sep,SYM,Oct,SYM,Nov,SYM,Dec,SYM\r\n";
+  s.files["05AB003_Daily_Flow_ts.csv"] = months + "05AB003,1,0,2004,1,1.5,B,2.5,B\r\n";
+  s.files.erase("Flow_05AB003.csv");
+  std::string utf16 = "\xFF\xFE";
+  for (char c : s.files.at("Flow_05AB008.csv")) utf16 += std::string{c, '\0'};
+  s.files["Flow_05AB008.csv"] = utf16;
+  const Outcome one = expect_same_with_readers(s);
+  EXPECT_EQ(one.result.exit_code, 0) << one.result.err;
+  const std::string& err = one.result.err;
+  EXPECT_EQ(count(err, "29 water-level records (PARAM 2) passed over"), 3u) << err;
+  EXPECT_EQ(count(err, "holds a month-column download"), 2u) << err;  // the hint and lake 3's warning
+  EXPECT_NE(err.find("Flow_05AB008.csv holds UTF-16 text, which the run does not read; convert it with tarnex import "
+                     "--replace Flow_05AB008.csv"),
+            std::string::npos)
+      << err;
+  const std::string& log = one.files.at(kLog);
+  EXPECT_NE(log.find(" 2 2005 60 5 7.5"), std::string::npos);
+  EXPECT_NE(log.find(" 1 2004 1 6 6.5"), std::string::npos);
+}
+
 // A record of lake 9's export that cannot be read ends the run there, after everything the
 // lakes before it write; lakes after it are never reported.
 TEST(StationReaders, StopInLakeNineAfterLakesOneToEight) {

@@ -164,6 +164,47 @@ TEST_F(DailyFiles, UnreadableMatchingRecordEndsTheRunNamingFileLineAndText) {
   }
 }
 
+// The download of both series: the levels (PARAM 2) follow the flows. Each is read, setting
+// the record state, and passed over: no value, no log line, not even for a date that cannot
+// be placed, and no record of the lake. An empty second field is no level, though REC_TEXT
+// still holds the 2 of the level before; a 2 written otherwise is one.
+TEST_F(DailyFiles, WaterLevelsArePassedOverAndCounted) {
+  lakes({"05AB001", "05AB002"}, 1998, 1998);
+  file("05AB001_Daily_Flow_ts.csv",
+       "\"Daily Discharge (m3/s) (PARAM = 1) and Daily Water Level (m) (PARAM = 2)\"\r\n"
+       " ID,PARAM,Date,Value,SYM\r\n"
+       "05AB001,1,1998/01/01,4.5,B\r\n"
+       "05AB001,2,1998/01/01,358.2,\r\n"
+       "05AB001,2,1998/01/02,,\r\n"
+       "05AB001,2,1998/13/40,358.3,\r\n"   // a date that cannot be placed: no log line either
+       "05AB001,2,1997/12/31,358.4,\r\n"   // another year: counted all the same
+       "05AB001,,1998/01/03,5.5,B\r\n"     // no level
+       "05AB001 , 02 ,1998/01/04,358.5,\r\n"
+       "05AB001,2.0,1998/01/05,6.5,B\r\n"); // not an integer 2: a flow
+  file("05AB002_Daily_Flow_ts.csv", "h\n05AB002,2,1998/01/01,200.5,\n");
+  testing::internal::CaptureStderr();
+  read_daily_files(run);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log(),
+            " Opened unit= 101  filename=05AB001_Daily_Flow_ts.csv     \n"
+            " 1 1998 1 1 4.5\n"
+            " 1 1998 3 1 5.5\n"
+            " 1 1998 5 1 6.5\n"
+            " Opened unit= 102  filename=05AB002_Daily_Flow_ts.csv     \n");
+  EXPECT_EQ(err,
+            "tarnex: warning: 05AB001_Daily_Flow_ts.csv: 5 water-level records (PARAM 2) passed over; only flows are "
+            "releases\n"
+            "tarnex: warning: 05AB002_Daily_Flow_ts.csv: 1 water-level records (PARAM 2) passed over; only flows are "
+            "releases\n");
+  EXPECT_EQ(run.OUTARRAY(1, 1, 1), 4.5f);
+  EXPECT_EQ(run.OUTARRAY(1, 2, 1), -1.0f);
+  EXPECT_EQ(run.OUTARRAY(1, 4, 1), -1.0f);
+  EXPECT_EQ(run.has_record, (std::vector<unsigned char>{1, 0}));
+  // The last record read was a level: the record state is its own.
+  EXPECT_EQ(run.station.REC_TEXT, "2");
+  EXPECT_EQ(run.station.FLOW, 200.5f);
+}
+
 TEST_F(DailyFiles, RealExportFillsEveryDayOfTwoYears) {
   lakes({"04JD005"}, 2004, 2005);
   std::filesystem::copy_file(e2e::source_dir() / "tests/data/wsc/04JD005_Daily_Flow_ts.csv",
