@@ -84,8 +84,8 @@ RunPlan read_plan(const fs::path& file) {
   return s;
 }
 
-// Each fixture runs on one processor (TARNEX_THREADS=1) and with three threads reading the
-// station files ahead.
+// Each fixture runs on one processor (TARNEX_THREADS=1), with three threads reading the
+// station files ahead, and as the program chooses (TARNEX_THREADS empty: one per processor).
 class YearsEndToEnd : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {};
 
 TEST_P(YearsEndToEnd, EveryFileAsExpected) {
@@ -150,10 +150,18 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, YearsEndToEnd,
                                                               "end_before_start", "missing_release_dir",
                                                               "missing_level_dir", "release_name_taken", "too_wide",
                                                               "year_below_1000", "warn_no_file", "warn_no_record",
-                                                              "warn_negative_only", "warn_named_twice"),
-                                            ::testing::Values("1", "3")),
+                                                              "warn_negative_only", "warn_named_twice", "example",
+                                                              "levels_after_header", "levels_as_downloaded",
+                                                              "station_month_columns", "station_web_service",
+                                                              "station_utf16", "table_semicolons", "table_utf16",
+                                                              "table_bare_separators", "table_short_row",
+                                                              "table_empty_cell", "table_bare_commas_row",
+                                                              "byte_order_marks"),
+                                            ::testing::Values("1", "3", "")),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param)) + "_threads_" + std::get<1>(info.param);
+                           const std::string threads = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param)) + "_threads_" +
+                                  (threads.empty() ? "default" : threads);
                          });
 
 // A yearly file of an earlier run that another program holds open (a viewer, a spreadsheet)
