@@ -48,7 +48,18 @@ std::string unreadable_because(const LakeScan& scan, long failed) {
 // The provider's download of both series puts the water levels (PARAM 2) after the flows
 // (PARAM 1) in one file. The test is on the record's own second field: an empty one is no
 // level, whatever an earlier record left in REC_TEXT.
-bool is_water_level(std::string_view record) {
+bool is_water_level(const StationRecord& s, std::string_view record) {
+  // A flow at a glance: the read left REC_TEXT "1", from this record or, when its second field
+  // was empty, from one before; neither is a level.
+  if (s.REC_TEXT.c[0] == '1' && s.REC_TEXT.c[1] == ' ') return false;
+  // The common shape, an identifier, a comma, one digit and a comma; any other as a read takes
+  // its items.
+  std::size_t end = 0;
+  while (end < record.size() && record[end] != ',' && record[end] != ' ' && record[end] != '\'' && record[end] != '"')
+    ++end;
+  if (end + 2 < record.size() && record[end] == ',' && record[end + 2] == ',' && record[end + 1] >= '0' &&
+      record[end + 1] <= '9')
+    return record[end + 1] == '2';
   rec::ListItem items[2];
   std::int64_t param = 0;
   return rec::list_items(record, items) == 2 && !items[1].null && rec::parse_int(items[1].text, param) == 0 &&
@@ -61,7 +72,7 @@ bool store_daily_record(LakeScan& scan, const rec::FileRecords& file, std::strin
   std::string_view flow_text;  // the log line takes FLOW's digits from here when it can
   if (read_record_fields(scan, true, &err, &flow_text) != 0) fail_unreadable(scan, file, raw, err);
   // A water level is read as every record is, then passed over: not a release.
-  if (is_water_level(scan.record)) {
+  if (is_water_level(s, scan.record)) {
     ++scan.levels;
     return true;
   }

@@ -71,6 +71,7 @@ void hint_layout(Run& run, std::int32_t i, StationLayout layout) {
   if (what.empty()) return;
   std::string holds = std::string(name) + " holds " + what;
   warn_run(run, holds + ", which the run does not read; convert it with " + import_command(name));
+  if (static_cast<std::size_t>(i - 1) >= run.unread_layout.size()) return;
   std::string& kept = run.unread_layout[static_cast<std::size_t>(i - 1)];
   if (kept.empty()) kept = std::move(holds);
 }
