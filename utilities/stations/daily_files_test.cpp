@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "records/out_file.h"
 #include "stations/station_fixture.h"
@@ -184,7 +186,8 @@ TEST_F(DailyFiles, WaterLevelsArePassedOverAndCounted) {
   file("05AB002_Daily_Flow_ts.csv", "h\n05AB002,2,1998/01/01,200.5,\n");
   testing::internal::CaptureStderr();
   read_daily_files(run);
-  const std::string err = testing::internal::GetCapturedStderr();
+  std::string err = testing::internal::GetCapturedStderr();
+  std::erase(err, '\r');  // a Windows host's line ends
   EXPECT_EQ(log(),
             " Opened unit= 101  filename=05AB001_Daily_Flow_ts.csv     \n"
             " 1 1998 1 1 4.5\n"
