@@ -166,6 +166,35 @@ TEST_F(DailyFiles, UnreadableMatchingRecordEndsTheRunNamingFileLineAndText) {
   }
 }
 
+// The error line ends with the cause when the file shows one: on the line itself, or on an
+// earlier one, which it then names.
+TEST_F(DailyFiles, UnreadableExportsErrorLineGivesTheCause) {
+  struct Case {
+    const char* content;
+    const char* told;
+  } cases[] = {
+      {"h\n05AB001;1;1998/01/02;4,5;B\n",
+       "05AB001_Daily_Flow_ts.csv, line 2: \"05AB001;1;1998/01/02;4,5;B\": \"02;4\" is not an integer; semicolon "
+       "separators or decimal commas; save it as CSV with comma separators and '.' decimals"},
+      {"h\n05XY999;1;1998/01/02;4,5;B\n05AB001,1,1998/01/02,abc,B\n",
+       "05AB001_Daily_Flow_ts.csv, line 3: \"05AB001,1,1998/01/02,abc,B\": \"abc\" is not a real number; line 2, "
+       "\"05XY999;1;1998/01/02;4,5;B\": semicolon separators or decimal commas; save it as CSV with comma separators "
+       "and '.' decimals"},
+      {"h\n05AB001,1,1998/01/02,abc,B\n", "05AB001_Daily_Flow_ts.csv, line 2: \"05AB001,1,1998/01/02,abc,B\": \"abc\" "
+                                          "is not a real number"},
+  };
+  for (const Case& c : cases) {
+    lakes({"05AB001"}, 1998, 1998);
+    file("05AB001_Daily_Flow_ts.csv", c.content);
+    try {
+      read_daily_files(run);
+      ADD_FAILURE() << c.content << " was read";
+    } catch (const rec::Failure& f) {
+      EXPECT_EQ(std::string(f.what()), c.told);
+    }
+  }
+}
+
 // The download of both series: the levels (PARAM 2) follow the flows. Each is read, setting
 // the record state, and passed over: no value, no log line, not even for a date that cannot
 // be placed, and no record of the lake. An empty second field is no level, though REC_TEXT
