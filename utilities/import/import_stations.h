@@ -1,0 +1,62 @@
+// The stations an import makes files for: the identifiers of the rules table's rows, each
+// matched against the sources with letter case aside.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "import/dates.h"
+#include "records/text.h"
+#include "records/year_file.h"
+
+// A row of the rules table that names the station: where the table puts its lake.
+struct TableRow {
+  float x = 0.0f;  // longitude
+  float y = 0.0f;  // latitude
+  long line = 0;
+};
+
+// A file the import makes for a station: one per spelling of its identifier in the table, since
+// the run matches a file's lines with letter case counting (nearly always one).
+struct StationFile {
+  rec::Text<7> id;     // as the run holds it: 7 characters, letter case kept
+  std::string name;    // ID_Daily_Flow_ts.csv, or Flow_ID.csv with --fill
+  bool keep = false;   // a file of that name is there and is not to be replaced
+  FinishedFile file;   // written in full under a temporary name, to be put in place
+};
+
+struct Station {
+  std::string key;  // the identifier without blanks around it, in upper case
+  std::vector<StationFile> files;
+  std::vector<TableRow> rows;
+  // What the sources hold of it.
+  int source = -1;      // the source (from 0, in the order given) that gave its flows; -1: none
+  bool levels = false;  // a source holds water levels of it
+  std::string name;     // HYDAT's name, empty when no HYDAT source has it
+  bool located = false;  // HYDAT's location is known
+  double latitude = 0.0;
+  double longitude = 0.0;
+  Date first = 0;  // its first and last day with a value
+  Date last = 0;
+  std::int32_t days = 0;  // its days with a value
+};
+
+class StationSet {
+ public:
+  // A row of the table: a new station, or one more row (or spelling) of a station already there.
+  // fill chooses the file's name.
+  void add(const rec::Text<7>& id, const TableRow& row, bool fill);
+
+  std::vector<Station>& all() { return stations_; }
+
+  // The station an identifier of a source names, blanks and double quotes around it and letter
+  // case aside; nullptr when it is no station of the table.
+  Station* find(std::string_view id);
+
+ private:
+  std::vector<Station> stations_;  // in the order of the table
+  std::vector<std::pair<std::uint64_t, std::size_t>> index_;  // packed key, station; sorted
+};
