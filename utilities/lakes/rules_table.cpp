@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/host_files.h"
+#include "lakes/rules_rows.h"
 #include "records/input.h"
 #include "state/run.h"
 #include "state/stop.h"
@@ -86,8 +87,8 @@ void count_rules(Run& run) {
 }
 
 void read_rules(Run& run) {
-  rec::FileRecords file;
-  int status = open_rules(run, file);
+  RulesFile table;
+  int status = table.open(run.FLN(run.CHOICE).view());
   if (status != 0) {
     run.console.list({"problems opening", run.FLN(run.CHOICE).part(1, 50)});
     run.console.list({"ios=", status});
@@ -95,15 +96,16 @@ void read_rules(Run& run) {
     stop_run(run, kStopRulesReopen);
   }
   run.log.list({"Lake rules:"});
-  rec::skip_record(file);
 
   static const rec::Layout kEcho("(2F12.3, A12, E15.3, 99F12.3)");
   LakeTables& t = run.lakes;
   for (std::int32_t j = 1; j <= run.n; ++j) {
     // A short row borrows its last values from the next line; a missing row or a value
-    // that does not fit its column fails the read.
-    status = rec::read_list(file, {t.XSTA(j), t.YSTA(j), t.STA_NO, t.IDSTA(j), t.COEFF1(j), t.COEFF2(j),
-                                   t.COEFF3(j), t.COEFF4(j), t.COEFF5(j), t.COEFF6(j), t.COEFF7(j), t.COEFF8(j)});
+    // that does not fit its column fails the read. The tables start at zero, and one station
+    // number serves every row.
+    RulesRow row;
+    row.STA_NO = t.STA_NO;
+    status = table.next(row, nullptr);
     if (status != 0) {
       rec::OutFile& con = run.console;
       con.list({});
@@ -117,8 +119,20 @@ void read_rules(Run& run) {
       }
       stop_run(run, kStopRulesRead);
     }
+    t.XSTA(j) = row.XSTA;
+    t.YSTA(j) = row.YSTA;
+    t.STA_NO = row.STA_NO;
+    t.IDSTA(j) = row.IDSTA;
+    t.COEFF1(j) = row.COEFF1;
+    t.COEFF2(j) = row.COEFF2;
+    t.COEFF3(j) = row.COEFF3;
+    t.COEFF4(j) = row.COEFF4;
+    t.COEFF5(j) = row.COEFF5;
+    t.COEFF6(j) = row.COEFF6;
+    t.COEFF7(j) = row.COEFF7;
+    t.COEFF8(j) = row.COEFF8;
     run.log.formatted(kEcho, {t.XSTA(j), t.YSTA(j), t.IDSTA(j), t.COEFF1(j), t.COEFF2(j), t.COEFF3(j),
                               t.COEFF4(j), t.COEFF5(j), t.COEFF6(j), t.COEFF7(j), t.COEFF8(j)});
   }
-  file.close();
+  table.close();
 }

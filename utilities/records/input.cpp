@@ -336,6 +336,11 @@ int read_list_from(Source& src, std::span<const Target> targets, ReadError* err)
 
 }  // namespace
 
+std::string describe_read_error(const ReadError& err, std::string_view what) {
+  if (err.value.empty()) return std::string(what) + " ends where " + err.expected + " should follow";
+  return "\"" + err.value + "\" is not " + err.expected;
+}
+
 int read_list(RecordSource& src, std::span<const Target> targets, ReadError* err) {
   return read_list_from(src, targets, err);
 }
@@ -384,6 +389,39 @@ int read_list(std::string_view line, std::span<const Target> targets, ReadError*
 int read_list_general(std::string_view line, std::span<const Target> targets, ReadError* err) {
   SingleRecord src(line);
   return read_list_from(src, targets, err);
+}
+
+std::size_t list_items(std::string_view line, std::span<ListItem> items) {
+  SingleRecord src(line);
+  ListScanner<SingleRecord> s{src, nullptr, {}, 0};
+  src.next(s.rec);
+  const auto at_end = [&] {
+    while (s.pos < s.rec.size() && s.rec[s.pos] == ' ') ++s.pos;
+    return s.pos == s.rec.size();
+  };
+  // As read_list_from walks a line: a comma after a value separates, any other is a null value.
+  std::size_t n = 0;
+  bool after_value = false;
+  while (n < items.size() && !at_end()) {
+    if (after_value && s.rec[s.pos] == ',') {
+      ++s.pos;
+      if (at_end()) break;
+    }
+    const char c = s.rec[s.pos];
+    if (c == '/') break;
+    if (c == ',') {
+      ++s.pos;
+      items[n++] = {{}, true};
+      after_value = false;
+      continue;
+    }
+    const std::size_t start = s.pos;
+    std::string_view value;
+    s.text_value(value);
+    items[n++] = {s.rec.substr(start, s.pos - start), false};
+    after_value = true;
+  }
+  return n;
 }
 
 // ---------------------------------------------------------------------------

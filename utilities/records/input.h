@@ -47,6 +47,10 @@ struct ReadError {
   long record = 0;       // record number within the source, from 1
 };
 
+// What a failed read met, for error reports: "\"x\" is not an integer", or, when the values ran
+// out, `what` (the record, the file) "ends where" what the next target needed "should follow".
+std::string describe_read_error(const ReadError& err, std::string_view what);
+
 // One list-directed read of the targets from the next records of src. On a positive or
 // negative status, err (if given) says where and what.
 int read_list(RecordSource& src, std::span<const Target> targets, ReadError* err = nullptr);
@@ -69,6 +73,18 @@ int read_list_of(std::string_view line, ReadError* err, Fields&&... fields) {
   const Target targets[] = {Target(fields)...};
   return read_list_general(line, targets, err);
 }
+
+// One item a list-directed read takes from a line: a value's characters as they stand
+// (quotes included), or a null value (nothing between two commas), which leaves its target
+// as it was.
+struct ListItem {
+  std::string_view text;
+  bool null = false;
+};
+// The items a list-directed read of one line takes, in order, up to a slash or the end of the
+// line, at most items.size() of them: how many there were. A line with fewer items than a
+// read has targets sends the read on to the next line.
+std::size_t list_items(std::string_view line, std::span<ListItem> items);
 
 // Skips one record (a read with no targets).
 inline int skip_record(RecordSource& src) { return read_list(src, std::span<const Target>{}); }

@@ -74,6 +74,46 @@ TEST(ListInput, NullAndSlashLeaveTargetsUnchanged) {
   EXPECT_EQ(a4, 4.0f);  // a comma, blanks, a comma: null again
 }
 
+// The items of a line are those a read takes: a null item is a target the read leaves as it
+// was, and a read with more targets than items runs out of the line.
+TEST(ListInput, ItemsOfALineAreThoseAReadTakes) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> items;  // "" for a null item
+  };
+  const std::vector<Case> cases = {
+      {"9,,8 , ,7", {"9", "", "8", "", "7"}},
+      {",,,", {"", "", ""}},
+      {"  ,a", {"", "a"}},
+      {"a b,c,", {"a", "b", "c"}},
+      {"a,,", {"a", ""}},
+      {"'x, y',\"q\"\"r\",3", {"'x, y'", "\"q\"\"r\"", "3"}},
+      {"1,2/3,4", {"1", "2"}},
+      {"   ", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    rec::ListItem items[8];
+    const std::size_t n = rec::list_items(c.line, items);
+    ASSERT_EQ(n, c.items.size());
+    for (std::size_t k = 0; k < n; ++k) {
+      EXPECT_EQ(items[k].null, c.items[k].empty()) << k;
+      if (!items[k].null) {
+        EXPECT_EQ(items[k].text, c.items[k]) << k;
+      }
+    }
+    if (c.line.find('/') != std::string::npos) continue;
+    std::vector<rec::Text<20>> t(n + 1, rec::Text<20>("#"));
+    std::vector<rec::Target> targets(t.begin(), t.end());
+    EXPECT_LT(rec::read_list(c.line, targets), 0);  // one target more than items
+    for (std::size_t k = 0; k < n; ++k) EXPECT_EQ(t[k] == "#", items[k].null) << k;
+  }
+  rec::ListItem two[2];
+  EXPECT_EQ(rec::list_items("05AB001,2,2004/01/01", two), 2u);
+  EXPECT_EQ(two[1].text, "2");
+}
+
 TEST(ListInput, StationRecordFromLine) {
   rec::Text<512> line("05AB001,1,1998,07,15,12.5,B,extra");
   rec::Text<7> id;

@@ -24,11 +24,7 @@ void set_column_texts(Run& run) {
                                   const rec::ReadError& err) {
   std::string_view text = rec::trim_right(raw.empty() ? scan.record : raw.substr(0, scan.record.size()));
   std::string message = std::string(scan.name->trimmed()) + ", line " + std::to_string(file.records_read()) +
-                        ": \"" + std::string(text) + "\": ";
-  if (err.value.empty())
-    message += std::string("the record ends where ") + err.expected + " should follow";
-  else
-    message += "\"" + err.value + "\" is not " + err.expected;
+                        ": \"" + std::string(text) + "\": " + rec::describe_read_error(err, "the record");
   fail_run(message);
 }
 

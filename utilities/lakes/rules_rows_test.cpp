@@ -1,0 +1,123 @@
+#include "lakes/rules_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "lakes/rules_table.h"
+#include "state/run.h"
+#include "state/stop.h"
+#include "support/e2e.h"
+
+namespace {
+
+const std::string kHeader = "LONG,LAT,STA_NO,ID,COEFF1,COEFF2,COEFF3,COEFF4,COEFF5,INIT_ELEV,DATUM,DEPTH\n";
+
+struct InTempDir : testing::Test {
+  e2e::TempDir dir;
+  std::filesystem::path old_cwd;
+  void SetUp() override {
+    old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+  }
+  void TearDown() override { std::filesystem::current_path(old_cwd); }
+};
+
+using RulesRows = InTempDir;
+
+// The run's own passes over the table: whether it stops, and the rows it keeps.
+bool run_reads(std::vector<RulesRow>& rows) {
+  ::Run run;  // not testing::Test::Run
+  run.CHOICE = 1;
+  run.FLN(1) = "lake_rules.csv";
+  try {
+    count_rules(run);
+    read_rules(run);
+  } catch (const Stop&) {
+    return false;
+  }
+  const LakeTables& t = run.lakes;
+  rows.clear();
+  for (std::int32_t j = 1; j <= run.n; ++j)
+    rows.push_back({t.XSTA(j), t.YSTA(j), 0, t.IDSTA(j), t.COEFF1(j), t.COEFF2(j), t.COEFF3(j), t.COEFF4(j),
+                    t.COEFF5(j), t.COEFF6(j), t.COEFF7(j), t.COEFF8(j), 0});
+  return true;
+}
+
+// Whatever the table holds, the rows are the run's, and a table the run stops on is one that
+// cannot be read.
+TEST_F(RulesRows, SameRowsAsTheRun) {
+  const std::vector<std::string> tables = {
+      kHeader + "-93.1953,50.1625,1,05QA002,12.50,1.50,0.0,0.0,0.0,358.20,355.00,8.50\n",
+      "\xEF\xBB\xBF" + kHeader + "\n  \n-1 2 3 'AB 1' 1 2 3 4 5 6 7 8 99\r\n\n-1,2,,\"05X\",,1,2,3,4,5,6,7\n  \n",
+      kHeader + ",,,,,,,,,,,,\n-1,2,3,A,1,2,3,4,5,6,7,8\n",
+      kHeader + "-1,2,3,A,1,2,3,4,5,6,7\n-1,2,3,B,1,2,3,4,5,6,7,8\n",         // short: borrows, then runs out
+      kHeader + ",,,,,,,,,,,\n-1,2,3,A,1,2,3,4,5,6,7,8\n-1,2,3,B,1,2,3,4,5,6,7,8\n",
+      kHeader + "-1,2,12.5,A,1,2,3,4,5,6,7,8\n",                                // a real as the station number
+      kHeader + "-93,1953;50,1625;1;05QA002;12,50;1,50;0,0;0,0;0,0;358,20;355,00;8,50\n",
+      kHeader,
+      "",
+  };
+  for (const std::string& table : tables) {
+    SCOPED_TRACE(table);
+    e2e::write_file(dir.path / "lake_rules.csv", table);
+    std::vector<RulesRow> want, got;
+    TableProblem problem;
+    std::vector<std::string> warnings;
+    const bool run_ok = run_reads(want);
+    ASSERT_EQ(read_rules_rows("lake_rules.csv", got, problem, warnings), run_ok) << problem.cause;
+    if (!run_ok) {
+      EXPECT_GT(problem.line, 1);
+      EXPECT_FALSE(problem.cause.empty());
+      continue;
+    }
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      const RulesRow &g = got[k], &w = want[k];
+      EXPECT_TRUE(g.XSTA == w.XSTA && g.YSTA == w.YSTA && g.IDSTA == w.IDSTA && g.COEFF1 == w.COEFF1 &&
+                  g.COEFF2 == w.COEFF2 && g.COEFF3 == w.COEFF3 && g.COEFF4 == w.COEFF4 && g.COEFF5 == w.COEFF5 &&
+                  g.COEFF6 == w.COEFF6 && g.COEFF7 == w.COEFF7 && g.COEFF8 == w.COEFF8)
+          << "row " << k + 1;
+    }
+  }
+}
+
+TEST_F(RulesRows, LinesStationNumbersAndWarnings) {
+  e2e::write_file(dir.path / "Lake_Rules.csv",  // found as the run finds it, letter case aside
+                  kHeader + "\n-94.5417,49.7508,7,05PE006,35.00,,0.0,0.0,0.0,323.10,318.30,11.20\n" +
+                      "  \n-95,50,,05PF063,80,1.55,0,0,0,254.8,250,6\n,,,,,,,,,,,,\n");
+  std::vector<RulesRow> rows;
+  TableProblem problem;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(read_rules_rows("lake_rules.csv", rows, problem, warnings)) << problem.cause;
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].line, 3);
+  EXPECT_EQ(rows[0].IDSTA, "05PE006");
+  EXPECT_EQ(rows[0].COEFF1, 35.0f);
+  EXPECT_EQ(rows[0].COEFF2, 0.0f);
+  EXPECT_EQ(rows[1].line, 5);
+  EXPECT_EQ(rows[1].STA_NO, 7);  // an empty station number keeps the one before, as the run's does
+  EXPECT_EQ(rows[1].COEFF8, 6.0f);
+  EXPECT_EQ(rows[2].line, 6);
+  EXPECT_TRUE(rows[2].IDSTA.is_blank());
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "lake_rules.csv, line 3: column 6 (COEFF2) is empty; the run takes 0.0 for it",
+                          "lake_rules.csv, line 5: column 3 (STA_NO) is empty; the run takes 7 for it",
+                          "lake_rules.csv, line 6: the row has no identifier (column 4), so no station file is "
+                          "read for its lake; delete the row if it was cleared",
+                      }));
+}
+
+TEST_F(RulesRows, TableThatCannotBeOpened) {
+  std::vector<RulesRow> rows;
+  TableProblem problem;
+  std::vector<std::string> warnings;
+  EXPECT_FALSE(read_rules_rows("lake_rules.csv", rows, problem, warnings));
+  EXPECT_EQ(problem.line, 0);
+  EXPECT_TRUE(problem.cause.starts_with("cannot be opened: ")) << problem.cause;
+}
+
+}  // namespace
