@@ -4,7 +4,7 @@
 #include <string>
 
 #include "support/e2e.h"
-#include "support/hydat.h"
+#include "support/import.h"
 
 namespace {
 

@@ -13,22 +13,11 @@
 #include <vector>
 
 #include "support/e2e.h"
-#include "support/hydat.h"
+#include "support/import.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A set-up with the station-data folder, its rules table and the two output folders.
-struct StationData {
-  explicit StationData(const std::string& rules) : wsc(dir.path / "resrl" / "WSC_data") {
-    fs::create_directories(wsc);
-    fs::create_directories(dir.path / "level");
-    e2e::write_file(wsc / "lake_rules.csv", "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH\n" + rules);
-  }
-  e2e::TempDir dir;
-  fs::path wsc;
-};
 
 const fs::path kData = e2e::source_dir() / "tests" / "data";
 
@@ -69,7 +58,7 @@ int day_of_year(int date) {
 
 // Runs tarnex on the set-up for the years and checks every row of each year's release file: the
 // value of each column's station for that day, -1.000 where it has none.
-void expect_release_rows(const StationData& s, int first, int last, const std::vector<std::map<int, e2e::HydatDay>>& columns) {
+void expect_release_rows(const e2e::StationData& s, int first, int last, const std::vector<std::map<int, e2e::HydatDay>>& columns) {
   const e2e::Result r = e2e::run_tarnex(s.wsc, "n\n" + std::to_string(first) + "\n" + std::to_string(last) + "\n1\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   for (int year = first; year <= last; ++year) {
@@ -89,16 +78,10 @@ void expect_release_rows(const StationData& s, int first, int last, const std::v
   }
 }
 
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
 TEST(ImportHydat, TinyHydatThenTheRunReleasesItsValues) {
   // The four stations at HYDAT's locations, one that is nowhere, and a second row of 05AA008
   // placed 156 km north of it.
-  StationData s("-114.4106,49.5973,1,05AA008,1,1,0,0,0,1300,1290,3\n"
+  e2e::StationData s("-114.4106,49.5973,1,05AA008,1,1,0,0,0,1300,1290,3\n"
           "-121.4542,49.3860,2,08MF005,1,1,0,0,0,40,30,9\n"
           "-108.7408,49.5800,3,05HD008,1,1,0,0,0,900,895,2\n"
           "-118.0817,49.8721,4,08NE102,1,1,0,0,0,430,420,40\n"
@@ -142,7 +125,7 @@ TEST(ImportHydat, TinyHydatThenTheRunReleasesItsValues) {
   for (const auto& [date, day] : flows["05HD008"])
     file += "05HD008,1," + date_text(date, '/') + "," + shortest(day.value) + "," + day.symbol + "\r\n";
   EXPECT_EQ(e2e::read_file(s.wsc / "05HD008_Daily_Flow_ts.csv"), file);
-  EXPECT_EQ(names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "tinyhydat.sqlite3", "05AA008_Daily_Flow_ts.csv",
+  EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "tinyhydat.sqlite3", "05AA008_Daily_Flow_ts.csv",
                                                     "08MF005_Daily_Flow_ts.csv", "05HD008_Daily_Flow_ts.csv"}));
 
   // The run over the files made: every release value is HYDAT's, -1.000 where HYDAT has none.
@@ -195,7 +178,7 @@ std::string small_archive() {
 }
 
 TEST(ImportHydat, IndexedDatabaseNoDaysAndLeapFebruaries) {
-  StationData s("-97,50,1,01ab001,1,1,0,0,0,1,1,1\n");
+  e2e::StationData s("-97,50,1,01ab001,1,1,0,0,0,1,1,1\n");
   e2e::run_sql(s.wsc / "archive.db", small_archive());
   const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "archive.db"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -219,7 +202,7 @@ TEST(ImportHydat, IndexedDatabaseNoDaysAndLeapFebruaries) {
 // from the web-service download, though the database has it too; 02CD002, whose lines in the
 // download hold no value, from the database.
 TEST(ImportHydat, FirstSourceWithFlowsGivesAllDays) {
-  StationData s("-97,50,1,01AB001,1,1,0,0,0,1,1,1\n-98,51,2,02CD002,1,1,0,0,0,1,1,1\n");
+  e2e::StationData s("-97,50,1,01AB001,1,1,0,0,0,1,1,1\n-98,51,2,02CD002,1,1,0,0,0,1,1,1\n");
   e2e::run_sql(s.wsc / "archive.db", small_archive());
   e2e::write_file(s.wsc / "recent.csv",
                   "\xEF\xBB\xBF ID,Date,Parameter/Param\xC3\xA8tre,Value/Valeur,Symbol/Symbole\r\n"
@@ -244,14 +227,14 @@ TEST(ImportHydat, FirstSourceWithFlowsGivesAllDays) {
 
 // A database that holds a value that is no number stops the import before any file is in place.
 TEST(ImportHydat, UnreadableValueStopsBeforeAnyFile) {
-  StationData s("-97,50,1,01AB001,1,1,0,0,0,1,1,1\n-98,51,2,02CD002,1,1,0,0,0,1,1,1\n");
+  e2e::StationData s("-97,50,1,01AB001,1,1,0,0,0,1,1,1\n-98,51,2,02CD002,1,1,0,0,0,1,1,1\n");
   e2e::run_sql(s.wsc / "archive.db", small_archive() + "INSERT INTO DLY_FLOWS (STATION_NUMBER, YEAR, MONTH, NO_DAYS, "
                                                       "FLOW3) VALUES ('02CD002', 2000, 3, 31, 'n/a');\n");
   const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "archive.db"});
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(e2e::lf_text(r.err),
             "tarnex: import: archive.db: DLY_FLOWS, 02CD002 2000-03: FLOW3 \"n/a\" is not a number\n");
-  EXPECT_EQ(names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "archive.db"}));
+  EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "archive.db"}));
 }
 
 }  // namespace

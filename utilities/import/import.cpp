@@ -53,10 +53,14 @@ StationLayout layout_of(const std::string& source) {
     case StationLayout::unknown:
       throw rec::Failure(source + ": not a layout tarnex import reads: no header of one within its first " +
                          std::to_string(kHeaderLines) + " lines; " + std::string(kLayoutsRead));
-    default:
-      throw rec::Failure(source + ": not a layout tarnex import reads: it is " + std::string(layout_name(layout)) +
-                         "; " + std::string(kLayoutsRead));
+    case StationLayout::flow_file:
+      throw rec::Failure(source + ": not a layout tarnex import reads: a Flow_ file (ID,Date,Flow), which the run "
+                                  "reads as it is; " + std::string(kLayoutsRead));
+    case StationLayout::utf16:
+      break;
   }
+  throw rec::Failure(source + ": not a layout tarnex import reads: UTF-16 text (save it as UTF-8 first); " +
+                     std::string(kLayoutsRead));
 }
 
 int import_files(const ImportOptions& options, rec::OutFile& console) {
@@ -77,7 +81,10 @@ int import_files(const ImportOptions& options, rec::OutFile& console) {
   for (const RulesRow& row : rows) stations.add(row.IDSTA, {row.XSTA, row.YSTA, row.line}, options.fill);
   // Nothing of the modeller's is lost: a station file that is there stays unless asked.
   for (Station& station : stations.all())
-    for (StationFile& file : station.files) file.keep = !options.replace && input_exists(file.name);
+    for (StationFile& file : station.files) {
+      file.there = find_input(file.name);
+      file.keep = !options.replace && !file.there.empty();
+    }
 
   std::vector<StationLayout> layouts;
   for (const std::string& source : options.sources) layouts.push_back(layout_of(source));

@@ -52,7 +52,7 @@ std::string station_line(const Station& station, const std::vector<std::string>&
       first = false;
       if (f.keep) {
         ++tally.kept;
-        line += "kept " + f.name + ", which was there (--replace replaces it)";
+        line += "kept " + f.there + ", which was there (--replace replaces it)";
       } else {
         ++tally.written;
         line += "written " + f.name;

@@ -25,6 +25,7 @@ struct StationFile {
   rec::Text<7> id;     // as the run holds it: 7 characters, letter case kept
   std::string name;    // ID_Daily_Flow_ts.csv, or Flow_ID.csv with --fill
   bool keep = false;   // a file of that name is there and is not to be replaced
+  std::string there;   // that file's name as it is there (its letter case may differ)
   FinishedFile file;   // written in full under a temporary name, to be put in place
 };
 

@@ -1,9 +1,21 @@
-#include "support/hydat.h"
+#include "support/import.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 namespace e2e {
+
+StationData::StationData(const std::string& rules) : wsc(dir.path / "resrl" / "WSC_data") {
+  std::filesystem::create_directories(wsc);
+  std::filesystem::create_directories(dir.path / "level");
+  write_file(wsc / "lake_rules.csv", "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH\n" + rules);
+}
+
+std::set<std::string> names_in(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
 
 void run_sql(const std::filesystem::path& db, const std::string& sql) {
   sqlite3* d = nullptr;

@@ -1,12 +1,27 @@
-// HYDAT-shaped databases for the import's tests, made and read through SQLite itself: the tests
-// know the values a database holds without asking the program.
+// What the import's tests share: a set-up to import into, and HYDAT-shaped databases made and
+// read through SQLite itself, so that the tests know the values a database holds without asking
+// the program.
 #pragma once
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
+#include "support/e2e.h"
+
 namespace e2e {
+
+// A set-up in a temporary directory: the station-data folder resrl/WSC_data with a rules table
+// of the rows given (after its header line), and the folders resrl and level.
+struct StationData {
+  explicit StationData(const std::string& rules);
+  TempDir dir;
+  std::filesystem::path wsc;
+};
+
+// The names of a directory's entries.
+std::set<std::string> names_in(const std::filesystem::path& dir);
 
 // Runs the SQL statements on the database at path, made when missing. Fails the test on an
 // error.
