@@ -26,7 +26,8 @@ class HydatReader {
  public:
   HydatReader(const std::string& path, const std::string& shown, int source, StationSet& stations)
       : shown_(shown), source_(source), stations_(stations) {
-    if (sqlite3_open_v2(path.c_str(), &db_.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    // One thread uses the connection: no lock taken around each of the many column reads.
+    if (sqlite3_open_v2(path.c_str(), &db_.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
       fail("cannot open as a database: " + message());
     if (!has_table("DLY_FLOWS")) fail("a database without the table DLY_FLOWS of HYDAT's daily flows");
   }

@@ -16,6 +16,7 @@ void StationWriter::begin(Station& station, int source) {
   station_ = &station;
   source_ = source;
   days_ = 0;
+  month_ = 0;
   open_.clear();
 }
 
@@ -37,17 +38,21 @@ void StationWriter::day(Date date, float value, std::string_view symbol) {
   }
   last_ = date;
   ++days_;
-  rest_.clear();
-  if (fill_) {
-    rest_ += ',';
-    put_date(rest_, date, '-');
-    rest_ += ',';
-    rec::put_real_decimal(rest_, value);
-  } else {
-    rest_ += ",1,";
-    put_date(rest_, date, '/');
-    rest_ += ',';
-    rec::put_real_decimal(rest_, value);
+  // The line up to the day is the same for the days of a month.
+  if (date / 100 != month_) {
+    month_ = date / 100;
+    const char separator = fill_ ? '-' : '/';
+    prefix_ = fill_ ? "," : ",1,";
+    rec::put_int_plain(prefix_, year_of(date), 4);
+    prefix_ += separator;
+    rec::put_int_plain(prefix_, month_of(date), 2);
+    prefix_ += separator;
+  }
+  rest_ = prefix_;
+  rec::put_int_plain(rest_, day_of(date), 2);
+  rest_ += ',';
+  rec::put_real_decimal(rest_, value);
+  if (!fill_) {
     rest_ += ',';
     // A line end in a symbol would split the day's line.
     for (char c : symbol)

@@ -36,7 +36,9 @@ class StationWriter {
   Date first_ = 0;
   Date last_ = 0;
   std::int32_t days_ = 0;
-  std::string rest_;  // a line after its identifier
+  Date month_ = 0;      // yyyymm of the days before
+  std::string prefix_;  // their line between the identifier and the day: ",1,yyyy/mm/" or ",yyyy-mm-"
+  std::string rest_;    // a line after its identifier
   // One per file of the station, used again from station to station.
   std::vector<std::unique_ptr<YearFile>> files_;
   std::vector<StationFile*> open_;  // the station's files being written
