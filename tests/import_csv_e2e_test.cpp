@@ -51,8 +51,8 @@ TEST(ImportCsv, DatePerLineWithBothSeriesAndTrailer) {
             "08HA012: no flow value in any source: nothing written\n"
             "2 stations of lake_rules.csv: 1 file written, 0 kept, 1 without flows\n");
   EXPECT_EQ(e2e::lf_text(r.err),
-            "tarnex: import: warning: 08HA012 (lake_rules.csv, line 3) has water levels but no flows in any source: a "
-            "level gauge, which gives its lake no release values\n");
+            "tarnex: import: warning: 08HA012 (lake_rules.csv, line 3) has water levels but no flows in the sources "
+            "given: a level gauge, which gives its lake no release values\n");
   EXPECT_EQ(e2e::read_file(s.wsc / "08HA011_Daily_Flow_ts.csv"),
             " ID,PARAM,Date,Flow,SYM\r\n"
             "08HA011,1,1960/01/01,11,B\r\n"

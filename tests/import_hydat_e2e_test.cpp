@@ -114,10 +114,10 @@ TEST(ImportHydat, TinyHydatThenTheRunReleasesItsValues) {
             "tarnex: import: warning: 05AA008 (lake_rules.csv, line 7): the table puts it at longitude -114.4106, "
             "latitude 51.0000, 156.0 km from HYDAT's location of the station, longitude -114.4106, latitude "
             "49.5973; the usual cause is a wrong identifier\n"
-            "tarnex: import: warning: 08NE102 (lake_rules.csv, line 5) has water levels but no flows in any source: a "
-            "level gauge, which gives its lake no release values\n"
-            "tarnex: import: warning: 05ZZ999 (lake_rules.csv, line 6) has neither flow nor level values in any "
-            "source; check its identifier\n");
+            "tarnex: import: warning: 08NE102 (lake_rules.csv, line 5) has water levels but no flows in the sources "
+            "given: a level gauge, which gives its lake no release values\n"
+            "tarnex: import: warning: 05ZZ999 (lake_rules.csv, line 6) has neither flow nor level values in the "
+            "sources given (a wrong identifier, or a station they do not cover)\n");
 
   // A station file byte for byte: the daily export's header and one CR LF line per day with a
   // value, the value as its shortest decimal, the symbol as HYDAT holds it.

@@ -82,11 +82,12 @@ std::vector<std::string> station_warnings(const Station& station, const std::str
   std::vector<std::string> warnings;
   if (station.source < 0 && !station.levels)
     warnings.push_back(where(station, station.rows.front(), table) +
-                       " has neither flow nor level values in any source; check its identifier");
+                       " has neither flow nor level values in the sources given (a wrong identifier, or a station "
+                       "they do not cover)");
   if (station.source < 0 && station.levels)
     warnings.push_back(where(station, station.rows.front(), table) +
-                       " has water levels but no flows in any source: a level gauge, which gives its lake no "
-                       "release values");
+                       " has water levels but no flows in the sources given: a level gauge, which gives its lake "
+                       "no release values");
   if (!station.located) return warnings;
   for (const TableRow& row : station.rows) {
     const double km = distance_km(row.x, row.y, station.longitude, station.latitude);
