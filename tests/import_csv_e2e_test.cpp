@@ -21,7 +21,12 @@ const std::string kUsage = "usage: tarnex import [--rules 1|2] [--fill] [--repla
 const std::string kMonthHeader =
     "ID,PARAM,TYPE,YEAR,DD,Jan,SYM,Feb,SYM,Mar,SYM,Apr,SYM,May,SYM,Jun,SYM,Jul,SYM,Aug,SYM,Sep,SYM,Oct,SYM,Nov,SYM,"
     "Dec,SYM\r\n";
+// The web service's parameter of flows, as it writes it (UTF-8).
+const std::string kDischarge = "discharge/d\u00e9bit";
 const std::string kWebHeader = "\xEF\xBB\xBF ID,Date,Parameter/Param\xC3\xA8tre,Value/Valeur,Symbol/Symbole\r\n";
+// A web-service download of a day of two stations.
+const std::string kTwoStations =
+    kWebHeader + "08MF005,2023-01-01," + kDischarge + ",721,\r\n05AA008,2023-01-01," + kDischarge + ",2.5,\r\n";
 
 // Flows, then levels with no header between, as a real download holds them; a banner before
 // the header; lines of a station of no table row; a day given twice (the later line wins, even
@@ -88,7 +93,7 @@ TEST(ImportCsv, MonthColumns) {
 // stops the import with the file, line and text (exit 2) before any file is in place: the
 // first source's days, already written under a temporary name, are not put in place either.
 TEST(ImportCsv, UnreadableSourceStopsBeforeAnyFile) {
-  const std::string good = kWebHeader + "08MF005,2023-01-01,discharge/d\xC3\xA9" "bit,721,\r\n";
+  const std::string good = kWebHeader + "08MF005,2023-01-01," + kDischarge + ",721,\r\n";
   const std::string reads =
       "tarnex import reads a HYDAT database, a web-service download (ID,Date,Parameter,Value,Symbol) and the "
       "historical downloads, a date per line (ID,PARAM,Date,Value,SYM) or month columns (ID,PARAM,TYPE,YEAR,DD,Jan,"
@@ -97,11 +102,11 @@ TEST(ImportCsv, UnreadableSourceStopsBeforeAnyFile) {
     std::string content;
     std::string err;
   } cases[] = {
-      {kWebHeader + "08MF005,2023-01-02,discharge/d\xC3\xA9" "bit,abc,\r\n",
-       "bad.csv, line 2: \"08MF005,2023-01-02,discharge/d\xC3\xA9" "bit,abc,\": \"abc\" is not a number"},
-      {kWebHeader + "08mf005,2023-02-30,discharge/d\xC3\xA9" "bit,1,\r\n",
-       "bad.csv, line 2: \"08mf005,2023-02-30,discharge/d\xC3\xA9" "bit,1,\": \"2023-02-30\" is not a date of the "
-       "calendar written yyyy-mm-dd"},
+      {kWebHeader + "08MF005,2023-01-02," + kDischarge + ",abc,\r\n",
+       "bad.csv, line 2: \"08MF005,2023-01-02," + kDischarge + ",abc,\": \"abc\" is not a number"},
+      {kWebHeader + "08mf005,2023-02-30," + kDischarge + ",1,\r\n",
+       "bad.csv, line 2: \"08mf005,2023-02-30," + kDischarge +
+           ",1,\": \"2023-02-30\" is not a date of the calendar written yyyy-mm-dd"},
       {kWebHeader + "08MF005,2023-01-02\r\n",
        "bad.csv, line 2: \"08MF005,2023-01-02\": fewer than the 4 fields ID, Date, Parameter, Value"},
       {"ID,PARAM,Date,Value,SYM\n08MF005,1,2023-01-02,5,\n",
@@ -115,8 +120,9 @@ TEST(ImportCsv, UnreadableSourceStopsBeforeAnyFile) {
       {"Station notes\nnothing here\n",
        "bad.csv: not a layout tarnex import reads: no header of one within its first 10 lines; " + reads},
       {"ID,Date,Flow\n08MF005,2023-01-02,5\n",
-       "bad.csv: not a layout tarnex import reads: a Flow_ file (ID,Date,Flow), which the run reads as it is; " + reads},
-      {std::string("\xFF\xFE" "I\0D\0,\0", 8),
+       "bad.csv: not a layout tarnex import reads: a Flow_ file (ID,Date,Flow), which the run reads as it is; " +
+           reads},
+      {std::string("\xFF\xFEI\0D\0,\0", 8),
        "bad.csv: not a layout tarnex import reads: UTF-16 text (save it as UTF-8 first); " + reads},
   };
   for (const Case& c : cases) {
@@ -134,7 +140,7 @@ TEST(ImportCsv, UnreadableSourceStopsBeforeAnyFile) {
 
 TEST(ImportCsv, UsageAndTableErrors) {
   e2e::StationData s("-121.45,49.39,1,08MF005,1,1,0,0,0,1,1,1\n");
-  e2e::write_file(s.wsc / "good.csv", kWebHeader + "08MF005,2023-01-01,discharge/d\xC3\xA9" "bit,721,\r\n");
+  e2e::write_file(s.wsc / "good.csv", kWebHeader + "08MF005,2023-01-01," + kDischarge + ",721,\r\n");
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -170,8 +176,7 @@ TEST(ImportCsv, KeptReplacedAndUnwritable) {
   e2e::write_file(s.wsc / "lake_rules_vantu.csv",
                   "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH\n"
                   "-121.45,49.39,1,08MF005,1,1,0,0,0,1,1,1\n-114.41,49.60,2,05AA008,1,1,0,0,0,1,1,1\n");
-  e2e::write_file(s.wsc / "recent.csv", kWebHeader + "08MF005,2023-01-01,discharge/d\xC3\xA9" "bit,721,\r\n"
-                                                      "05AA008,2023-01-01,discharge/d\xC3\xA9" "bit,2.5,\r\n");
+  e2e::write_file(s.wsc / "recent.csv", kTwoStations);
   // A file of the name with other letter case is the one the run would read.
   e2e::write_file(s.wsc / "08mf005_daily_flow_ts.csv", "the modeller's own\r\n");
 #ifdef _WIN32
@@ -204,8 +209,10 @@ TEST(ImportCsv, KeptReplacedAndUnwritable) {
   fs::remove(s.wsc / "05AA008_Daily_Flow_ts.csv");
   const e2e::Result replaced = e2e::run_tarnex(s.wsc, "", {"import", "--replace", "--rules", "2", "recent.csv"});
   ASSERT_EQ(replaced.exit_code, 0) << replaced.err;
-  EXPECT_EQ(e2e::read_file(s.wsc / "05AA008_Daily_Flow_ts.csv"), " ID,PARAM,Date,Flow,SYM\r\n05AA008,1,2023/01/01,2.5,\r\n");
-  EXPECT_EQ(e2e::read_file(s.wsc / "08MF005_Daily_Flow_ts.csv"), " ID,PARAM,Date,Flow,SYM\r\n08MF005,1,2023/01/01,721,\r\n");
+  EXPECT_EQ(e2e::read_file(s.wsc / "05AA008_Daily_Flow_ts.csv"),
+            " ID,PARAM,Date,Flow,SYM\r\n05AA008,1,2023/01/01,2.5,\r\n");
+  EXPECT_EQ(e2e::read_file(s.wsc / "08MF005_Daily_Flow_ts.csv"),
+            " ID,PARAM,Date,Flow,SYM\r\n08MF005,1,2023/01/01,721,\r\n");
 }
 
 // On Windows a station file open in a spreadsheet cannot be replaced: the import ends with a
@@ -215,8 +222,7 @@ TEST(ImportCsv, FileHeldOpenElsewhereIsKept) {
   GTEST_SKIP() << "a POSIX host replaces a file that another program holds open";
 #else
   e2e::StationData s("-114.41,49.60,1,05AA008,1,1,0,0,0,1,1,1\n-121.45,49.39,2,08MF005,1,1,0,0,0,1,1,1\n");
-  e2e::write_file(s.wsc / "recent.csv", kWebHeader + "08MF005,2023-01-01,discharge/d\xC3\xA9" "bit,721,\r\n"
-                                                      "05AA008,2023-01-01,discharge/d\xC3\xA9" "bit,2.5,\r\n");
+  e2e::write_file(s.wsc / "recent.csv", kTwoStations);
   e2e::write_file(s.wsc / "08MF005_Daily_Flow_ts.csv", "open in a spreadsheet\r\n");
   e2e::Result r;
   {
@@ -224,12 +230,15 @@ TEST(ImportCsv, FileHeldOpenElsewhereIsKept) {
     r = e2e::run_tarnex(s.wsc, "", {"import", "--replace", "recent.csv"});
   }
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(e2e::lf_text(r.out), "05AA008: 2023-01-01 to 2023-01-01, 1 day with a value, from recent.csv: written "
-                                 "05AA008_Daily_Flow_ts.csv\n");
-  EXPECT_EQ(e2e::lf_text(r.err), "tarnex: import: cannot replace 08MF005_Daily_Flow_ts.csv: it is in use by another "
-                                 "program; the earlier file is kept (close it there and run again)\n");
+  EXPECT_EQ(e2e::lf_text(r.out),
+            "05AA008: 2023-01-01 to 2023-01-01, 1 day with a value, from recent.csv: written "
+            "05AA008_Daily_Flow_ts.csv\n");
+  EXPECT_EQ(e2e::lf_text(r.err),
+            "tarnex: import: cannot replace 08MF005_Daily_Flow_ts.csv: it is in use by another "
+            "program; the earlier file is kept (close it there and run again)\n");
   EXPECT_EQ(e2e::read_file(s.wsc / "08MF005_Daily_Flow_ts.csv"), "open in a spreadsheet\r\n");
-  EXPECT_EQ(e2e::read_file(s.wsc / "05AA008_Daily_Flow_ts.csv"), " ID,PARAM,Date,Flow,SYM\r\n05AA008,1,2023/01/01,2.5,\r\n");
+  EXPECT_EQ(e2e::read_file(s.wsc / "05AA008_Daily_Flow_ts.csv"),
+            " ID,PARAM,Date,Flow,SYM\r\n05AA008,1,2023/01/01,2.5,\r\n");
   EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "recent.csv", "05AA008_Daily_Flow_ts.csv",
                                                          "08MF005_Daily_Flow_ts.csv"}));
 #endif

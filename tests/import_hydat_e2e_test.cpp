@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kData = e2e::source_dir() / "tests" / "data";
+// The web service's parameter of flows, as it writes it (UTF-8).
+const std::string kDischarge = "discharge/d\u00e9bit";
 
 std::vector<std::string> lines_without_ends(const std::string& text) {
   std::vector<std::string> lines;
@@ -32,7 +34,8 @@ std::vector<std::string> lines_without_ends(const std::string& text) {
 
 std::string date_text(int date, char separator) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04d%c%02d%c%02d", date / 10000, separator, date / 100 % 100, separator, date % 100);
+  std::snprintf(text, sizeof text, "%04d%c%02d%c%02d", date / 10000, separator, date / 100 % 100, separator,
+                date % 100);
   return text;
 }
 
@@ -58,7 +61,8 @@ int day_of_year(int date) {
 
 // Runs tarnex on the set-up for the years and checks every row of each year's release file: the
 // value of each column's station for that day, -1.000 where it has none.
-void expect_release_rows(const e2e::StationData& s, int first, int last, const std::vector<std::map<int, e2e::HydatDay>>& columns) {
+void expect_release_rows(const e2e::StationData& s, int first, int last,
+                         const std::vector<std::map<int, e2e::HydatDay>>& columns) {
   const e2e::Result r = e2e::run_tarnex(s.wsc, "n\n" + std::to_string(first) + "\n" + std::to_string(last) + "\n1\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   for (int year = first; year <= last; ++year) {
@@ -81,12 +85,13 @@ void expect_release_rows(const e2e::StationData& s, int first, int last, const s
 TEST(ImportHydat, TinyHydatThenTheRunReleasesItsValues) {
   // The four stations at HYDAT's locations, one that is nowhere, and a second row of 05AA008
   // placed 156 km north of it.
-  e2e::StationData s("-114.4106,49.5973,1,05AA008,1,1,0,0,0,1300,1290,3\n"
-          "-121.4542,49.3860,2,08MF005,1,1,0,0,0,40,30,9\n"
-          "-108.7408,49.5800,3,05HD008,1,1,0,0,0,900,895,2\n"
-          "-118.0817,49.8721,4,08NE102,1,1,0,0,0,430,420,40\n"
-          "-100.0000,55.0000,5,05ZZ999,1,1,0,0,0,300,290,5\n"
-          "-114.4106,51.0000,6,05AA008,1,1,0,0,0,1300,1290,3\n");
+  e2e::StationData s(
+      "-114.4106,49.5973,1,05AA008,1,1,0,0,0,1300,1290,3\n"
+      "-121.4542,49.3860,2,08MF005,1,1,0,0,0,40,30,9\n"
+      "-108.7408,49.5800,3,05HD008,1,1,0,0,0,900,895,2\n"
+      "-118.0817,49.8721,4,08NE102,1,1,0,0,0,430,420,40\n"
+      "-100.0000,55.0000,5,05ZZ999,1,1,0,0,0,300,290,5\n"
+      "-114.4106,51.0000,6,05AA008,1,1,0,0,0,1300,1290,3\n");
   const fs::path hydat = kData / "hydat" / "tinyhydat.sqlite3";
   fs::copy_file(hydat, s.wsc / "tinyhydat.sqlite3");
 
@@ -106,9 +111,10 @@ TEST(ImportHydat, TinyHydatThenTheRunReleasesItsValues) {
             date_text(flows[id].rbegin()->first, '-') + ", " + std::to_string(flows[id].size()) +
             " days with a value, from tinyhydat.sqlite3: written " + id + "_Daily_Flow_ts.csv\n";
   }
-  want += "08NE102 ARROW RESERVOIR AT FAUQUIER: no flow value in any source: nothing written\n"
-          "05ZZ999: no flow value in any source: nothing written\n"
-          "5 stations of lake_rules.csv: 3 files written, 0 kept, 2 without flows\n";
+  want +=
+      "08NE102 ARROW RESERVOIR AT FAUQUIER: no flow value in any source: nothing written\n"
+      "05ZZ999: no flow value in any source: nothing written\n"
+      "5 stations of lake_rules.csv: 3 files written, 0 kept, 2 without flows\n";
   EXPECT_EQ(e2e::lf_text(r.out), want);
   EXPECT_EQ(e2e::lf_text(r.err),
             "tarnex: import: warning: 05AA008 (lake_rules.csv, line 7): the table puts it at longitude -114.4106, "
@@ -125,12 +131,13 @@ TEST(ImportHydat, TinyHydatThenTheRunReleasesItsValues) {
   for (const auto& [date, day] : flows["05HD008"])
     file += "05HD008,1," + date_text(date, '/') + "," + shortest(day.value) + "," + day.symbol + "\r\n";
   EXPECT_EQ(e2e::read_file(s.wsc / "05HD008_Daily_Flow_ts.csv"), file);
-  EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "tinyhydat.sqlite3", "05AA008_Daily_Flow_ts.csv",
-                                                    "08MF005_Daily_Flow_ts.csv", "05HD008_Daily_Flow_ts.csv"}));
+  EXPECT_EQ(e2e::names_in(s.wsc),
+            (std::set<std::string>{"lake_rules.csv", "tinyhydat.sqlite3", "05AA008_Daily_Flow_ts.csv",
+                                   "08MF005_Daily_Flow_ts.csv", "05HD008_Daily_Flow_ts.csv"}));
 
   // The run over the files made: every release value is HYDAT's, -1.000 where HYDAT has none.
-  const std::vector<std::map<int, e2e::HydatDay>> columns = {flows["05AA008"], flows["08MF005"], flows["05HD008"], {},
-                                                             {}, flows["05AA008"]};
+  const std::vector<std::map<int, e2e::HydatDay>> columns = {
+      flows["05AA008"], flows["08MF005"], flows["05HD008"], {}, {}, flows["05AA008"]};
   expect_release_rows(s, 1995, 2000, columns);
   expect_release_rows(s, 1912, 1913, columns);
 
@@ -150,8 +157,8 @@ TEST(ImportHydat, TinyHydatThenTheRunReleasesItsValues) {
     if (line.rfind("08MF005,", 0) != 0) continue;
     const std::string date = line.substr(8, 10);
     const std::size_t value = line.find(',', line.find("discharge")) + 1;
-    downloaded[std::stoi(date.substr(0, 4)) * 10000 + std::stoi(date.substr(5, 2)) * 100 + std::stoi(date.substr(8, 2))] =
-        {std::stof(line.substr(value, line.find(',', value) - value)), ""};
+    downloaded[std::stoi(date.substr(0, 4)) * 10000 + std::stoi(date.substr(5, 2)) * 100 +
+               std::stoi(date.substr(8, 2))] = {std::stof(line.substr(value, line.find(',', value) - value)), ""};
   }
   ASSERT_EQ(downloaded.size(), 365u);
   expect_release_rows(s, 2023, 2023, {{}, downloaded, {}, {}, {}, {}});
@@ -165,7 +172,8 @@ std::string small_archive() {
   return e2e::dly_flows_table() +
          "CREATE INDEX flows_station ON DLY_FLOWS (STATION_NUMBER);\n"
          "CREATE TABLE STATIONS (STATION_NUMBER TEXT, STATION_NAME TEXT, LATITUDE REAL, LONGITUDE REAL);\n"
-         "INSERT INTO STATIONS VALUES ('01AB001', 'FIRST RIVER', 50.0, -97.0), ('02CD002', 'SECOND RIVER', 51.0, -98.0);\n"
+         "INSERT INTO STATIONS VALUES ('01AB001', 'FIRST RIVER', 50.0, -97.0), ('02CD002', 'SECOND RIVER', 51.0, "
+         "-98.0);\n"
          "INSERT INTO DLY_FLOWS (STATION_NUMBER, YEAR, MONTH, NO_DAYS, FLOW1, FLOW_SYMBOL1, FLOW2, FLOW28, FLOW29, "
          "FLOW_SYMBOL29) VALUES\n"
          " ('01AB001', 2001, 2, 28, 3.7899999618530273, 'B', NULL, 721.0, 5.0, NULL),\n"
@@ -206,11 +214,15 @@ TEST(ImportHydat, FirstSourceWithFlowsGivesAllDays) {
   e2e::run_sql(s.wsc / "archive.db", small_archive());
   e2e::write_file(s.wsc / "recent.csv",
                   "\xEF\xBB\xBF ID,Date,Parameter/Param\xC3\xA8tre,Value/Valeur,Symbol/Symbole\r\n"
-                  "01AB001,2023-01-02,Discharge/D\xC3\xA9" "bit,5.5,E\r\n"
-                  "01AB001,2023-01-01,discharge/d\xC3\xA9" "bit,4,\r\n"
-                  "01AB001,2023-01-01,water level/niveau,301.25,\r\n"
-                  "02CD002,2023-01-01,discharge/d\xC3\xA9" "bit,,\r\n"
-                  "02CD002,2023-01-01,sediment/s\xC3\xA9" "diment,9,");
+                  "01AB001,2023-01-02,DISCHARGE/DEBIT,5.5,E\r\n"
+                  "01AB001,2023-01-01," +
+                      kDischarge +
+                      ",4,\r\n"
+                      "01AB001,2023-01-01,water level/niveau,301.25,\r\n"
+                      "02CD002,2023-01-01," +
+                      kDischarge +
+                      ",,\r\n"
+                      "02CD002,2023-01-01,sediment/other,9,");
   const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "recent.csv", "archive.db"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(e2e::lf_text(r.out),
@@ -222,14 +234,16 @@ TEST(ImportHydat, FirstSourceWithFlowsGivesAllDays) {
             "2 stations of lake_rules.csv: 2 files written, 0 kept, 0 without flows\n");
   EXPECT_EQ(e2e::read_file(s.wsc / "01AB001_Daily_Flow_ts.csv"),
             " ID,PARAM,Date,Flow,SYM\r\n01AB001,1,2023/01/01,4,\r\n01AB001,1,2023/01/02,5.5,E\r\n");
-  EXPECT_EQ(e2e::read_file(s.wsc / "02CD002_Daily_Flow_ts.csv"), " ID,PARAM,Date,Flow,SYM\r\n02CD002,1,2000/02/01,7,\r\n");
+  EXPECT_EQ(e2e::read_file(s.wsc / "02CD002_Daily_Flow_ts.csv"),
+            " ID,PARAM,Date,Flow,SYM\r\n02CD002,1,2000/02/01,7,\r\n");
 }
 
 // A database that holds a value that is no number stops the import before any file is in place.
 TEST(ImportHydat, UnreadableValueStopsBeforeAnyFile) {
   e2e::StationData s("-97,50,1,01AB001,1,1,0,0,0,1,1,1\n-98,51,2,02CD002,1,1,0,0,0,1,1,1\n");
-  e2e::run_sql(s.wsc / "archive.db", small_archive() + "INSERT INTO DLY_FLOWS (STATION_NUMBER, YEAR, MONTH, NO_DAYS, "
-                                                      "FLOW3) VALUES ('02CD002', 2000, 3, 31, 'n/a');\n");
+  e2e::run_sql(s.wsc / "archive.db", small_archive() +
+                                         "INSERT INTO DLY_FLOWS (STATION_NUMBER, YEAR, MONTH, NO_DAYS, "
+                                         "FLOW3) VALUES ('02CD002', 2000, 3, 31, 'n/a');\n");
   const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "archive.db"});
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(e2e::lf_text(r.err),

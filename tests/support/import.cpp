@@ -28,7 +28,8 @@ void run_sql(const std::filesystem::path& db, const std::string& sql) {
 
 std::string dly_flows_table() {
   std::string sql = "CREATE TABLE DLY_FLOWS (STATION_NUMBER TEXT, YEAR INTEGER, MONTH INTEGER, NO_DAYS INTEGER";
-  for (int d = 1; d <= 31; ++d) sql += ", FLOW" + std::to_string(d) + " REAL, FLOW_SYMBOL" + std::to_string(d) + " TEXT";
+  for (int d = 1; d <= 31; ++d)
+    sql += ", FLOW" + std::to_string(d) + " REAL, FLOW_SYMBOL" + std::to_string(d) + " TEXT";
   return sql + ");\n";
 }
 

@@ -149,22 +149,20 @@ void CsvReader::line(std::string_view text, long number) {
   }
   float v = 0.0f;
   switch (layout_) {
-    case StationLayout::web_service: {
-      if (count_ < 4) fail("fewer than the 4 fields ID, Date, Parameter, Value");
-      const Series series = parameter_is(fields_[2], "discharge")     ? Series::flow
+    case StationLayout::web_service:
+    case StationLayout::daily_export: {
+      // A date per line: the web service's ID,Date,Parameter,Value,Symbol or the historical
+      // ID,PARAM,Date,Value,SYM.
+      const bool web = layout_ == StationLayout::web_service;
+      if (count_ < 4)
+        fail(web ? "fewer than the 4 fields ID, Date, Parameter, Value"
+                 : "fewer than the 4 fields ID, PARAM, Date, Value");
+      const Series series = !web                                      ? param(1)
+                            : parameter_is(fields_[2], "discharge")   ? Series::flow
                             : parameter_is(fields_[2], "water level") ? Series::level
                                                                       : Series::other;
       if (series == Series::other) return;
-      const Date d = date(1, '-');
-      const bool has_value = value(3, v);
-      add(*station, series, d, has_value, v, field(4));
-      break;
-    }
-    case StationLayout::daily_export: {
-      if (count_ < 4) fail("fewer than the 4 fields ID, PARAM, Date, Value");
-      const Series series = param(1);
-      if (series == Series::other) return;
-      const Date d = date(2, '/');
+      const Date d = web ? date(1, '-') : date(2, '/');
       const bool has_value = value(3, v);
       add(*station, series, d, has_value, v, field(4));
       break;
@@ -196,7 +194,8 @@ void CsvReader::write(StationWriter& writer) {
   for (std::size_t s = 0; s < gathered_.size(); ++s) {
     Gathered& g = gathered_[s];
     if (g.days.empty()) continue;
-    std::stable_sort(g.days.begin(), g.days.end(), [](const SourceDay& a, const SourceDay& b) { return a.date < b.date; });
+    std::stable_sort(g.days.begin(), g.days.end(),
+                     [](const SourceDay& a, const SourceDay& b) { return a.date < b.date; });
     writer.begin(stations_.all()[s], source_);
     for (std::size_t k = 0; k < g.days.size(); ++k) {
       const SourceDay& day = g.days[k];

@@ -99,7 +99,8 @@ std::string HydatReader::version() {
 void HydatReader::names_and_locations() {
   if (!has_table("STATIONS")) return;
   Statement s;
-  if (!for_stations(s, "SELECT STATION_NUMBER, STATION_NAME, LATITUDE, LONGITUDE FROM STATIONS WHERE STATION_NUMBER IN (",
+  if (!for_stations(s,
+                    "SELECT STATION_NUMBER, STATION_NAME, LATITUDE, LONGITUDE FROM STATIONS WHERE STATION_NUMBER IN (",
                     ")", [](const Station& st) { return st.name.empty() && !st.located; }))
     return;
   while (step(s)) {
@@ -224,7 +225,8 @@ void HydatReader::flows(StationWriter& writer) {
              " is beyond the range of a 32-bit real");
       m.has[k] = true;
       const auto* symbol = reinterpret_cast<const char*>(sqlite3_column_text(s.st, column + 1));
-      m.symbol[k].assign(symbol == nullptr ? "" : symbol, static_cast<std::size_t>(sqlite3_column_bytes(s.st, column + 1)));
+      m.symbol[k].assign(symbol == nullptr ? "" : symbol,
+                         static_cast<std::size_t>(sqlite3_column_bytes(s.st, column + 1)));
     }
   }
   if (station != nullptr) {

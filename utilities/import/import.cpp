@@ -34,7 +34,8 @@ constexpr std::string_view kLayoutsRead =
 // opened or that the import does not read.
 StationLayout layout_of(const std::string& source) {
   int fd = -1;
-  if (int err = host::open_read(source, fd); err != 0) throw rec::Failure(source + ": cannot open: " + std::strerror(err));
+  if (int err = host::open_read(source, fd); err != 0)
+    throw rec::Failure(source + ": cannot open: " + std::strerror(err));
   std::string head(kLayoutBytes, '\0');
   std::size_t have = 0;
   int err = 0;
@@ -54,8 +55,10 @@ StationLayout layout_of(const std::string& source) {
       throw rec::Failure(source + ": not a layout tarnex import reads: no header of one within its first " +
                          std::to_string(kHeaderLines) + " lines; " + std::string(kLayoutsRead));
     case StationLayout::flow_file:
-      throw rec::Failure(source + ": not a layout tarnex import reads: a Flow_ file (ID,Date,Flow), which the run "
-                                  "reads as it is; " + std::string(kLayoutsRead));
+      throw rec::Failure(source +
+                         ": not a layout tarnex import reads: a Flow_ file (ID,Date,Flow), which the run "
+                         "reads as it is; " +
+                         std::string(kLayoutsRead));
     case StationLayout::utf16:
       break;
   }

@@ -108,7 +108,8 @@ double distance_km(double longitude1, double latitude1, double longitude2, doubl
   constexpr double kEarthRadius = 6371.0;
   constexpr double kRadians = 3.14159265358979323846 / 180.0;
   const double dlat = (latitude2 - latitude1) * kRadians, dlon = (longitude2 - longitude1) * kRadians;
-  const double a = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                   std::cos(latitude1 * kRadians) * std::cos(latitude2 * kRadians) * std::sin(dlon / 2) * std::sin(dlon / 2);
+  const double a = std::sin(dlat / 2) * std::sin(dlat / 2) + std::cos(latitude1 * kRadians) *
+                                                                 std::cos(latitude2 * kRadians) * std::sin(dlon / 2) *
+                                                                 std::sin(dlon / 2);
   return 2 * kEarthRadius * std::asin(std::sqrt(std::fmin(1.0, a)));
 }

@@ -43,8 +43,8 @@ void StationSet::add(const rec::Text<7>& id, const TableRow& row, bool fill) {
     station = &s;
   }
   station->rows.push_back(row);
-  const bool spelled = std::any_of(station->files.begin(), station->files.end(),
-                                   [&](const StationFile& f) { return f.id == id; });
+  const bool spelled =
+      std::any_of(station->files.begin(), station->files.end(), [&](const StationFile& f) { return f.id == id; });
   if (!spelled) {
     StationFile& file = station->files.emplace_back();
     file.id = id;

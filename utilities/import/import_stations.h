@@ -22,11 +22,11 @@ struct TableRow {
 // A file the import makes for a station: one per spelling of its identifier in the table, since
 // the run matches a file's lines with letter case counting (nearly always one).
 struct StationFile {
-  rec::Text<7> id;     // as the run holds it: 7 characters, letter case kept
-  std::string name;    // ID_Daily_Flow_ts.csv, or Flow_ID.csv with --fill
-  bool keep = false;   // a file of that name is there and is not to be replaced
-  std::string there;   // that file's name as it is there (its letter case may differ)
-  FinishedFile file;   // written in full under a temporary name, to be put in place
+  rec::Text<7> id;    // as the run holds it: 7 characters, letter case kept
+  std::string name;   // ID_Daily_Flow_ts.csv, or Flow_ID.csv with --fill
+  bool keep = false;  // a file of that name is there and is not to be replaced
+  std::string there;  // that file's name as it is there (its letter case may differ)
+  FinishedFile file;  // written in full under a temporary name, to be put in place
 };
 
 struct Station {
@@ -34,9 +34,9 @@ struct Station {
   std::vector<StationFile> files;
   std::vector<TableRow> rows;
   // What the sources hold of it.
-  int source = -1;      // the source (from 0, in the order given) that gave its flows; -1: none
-  bool levels = false;  // a source holds water levels of it
-  std::string name;     // HYDAT's name, empty when no HYDAT source has it
+  int source = -1;       // the source (from 0, in the order given) that gave its flows; -1: none
+  bool levels = false;   // a source holds water levels of it
+  std::string name;      // HYDAT's name, empty when no HYDAT source has it
   bool located = false;  // HYDAT's location is known
   double latitude = 0.0;
   double longitude = 0.0;
@@ -58,6 +58,6 @@ class StationSet {
   Station* find(std::string_view id);
 
  private:
-  std::vector<Station> stations_;  // in the order of the table
+  std::vector<Station> stations_;                             // in the order of the table
   std::vector<std::pair<std::uint64_t, std::size_t>> index_;  // packed key, station; sorted
 };
