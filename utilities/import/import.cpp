@@ -109,7 +109,6 @@ int import_files(const ImportOptions& options, rec::OutFile& console) {
     for (StationFile& file : station.files)
       if (!file.keep && station.source >= 0) file.file.put_in_place(&changes);
     console.records(station_line(station, options.sources, tally));
-    std::fflush(stdout);
     for (const std::string& w : station_warnings(station, table)) report("warning: " + w);
   }
   changes.sync();
