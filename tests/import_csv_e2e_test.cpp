@@ -32,7 +32,11 @@ const std::string kTwoStations =
 // the header; lines of a station of no table row; a day given twice (the later line wins, even
 // one without a value); the trailer.
 TEST(ImportCsv, DatePerLineWithBothSeriesAndTrailer) {
-  e2e::StationData s("-120.1,49.1,1,08HA011,1,1,0,0,0,1,1,1\n-120.2,49.2,2,08HA012,1,1,0,0,0,1,1,1\n");
+  // A third row names 08HA011 in other letter case: one file, and a warning, as the run would
+  // find none of its lines.
+  e2e::StationData s(
+      "-120.1,49.1,1,08HA011,1,1,0,0,0,1,1,1\n-120.2,49.2,2,08HA012,1,1,0,0,0,1,1,1\n"
+      "-120.1,49.1,3,08ha011,1,1,0,0,0,1,1,1\n");
   e2e::write_file(s.wsc / "08HA011.csv",
                   "\"Daily Discharge (m3/s) (PARAM = 1) and Daily Water Level (m) (PARAM = 2)\"\r\n"
                   "ID,PARAM,Date,Value,SYM\r\n"
@@ -56,6 +60,8 @@ TEST(ImportCsv, DatePerLineWithBothSeriesAndTrailer) {
             "08HA012: no flow value in any source: nothing written\n"
             "2 stations of lake_rules.csv: 1 file written, 0 kept, 1 without flows\n");
   EXPECT_EQ(e2e::lf_text(r.err),
+            "tarnex: import: warning: 08ha011 (lake_rules.csv, line 4) is 08HA011 of line 2 in other letter case: its "
+            "lake finds no line of 08HA011_Daily_Flow_ts.csv, whose lines start with 08HA011; spell both alike\n"
             "tarnex: import: warning: 08HA012 (lake_rules.csv, line 3) has water levels but no flows in the sources "
             "given: a level gauge, which gives its lake no release values\n");
   EXPECT_EQ(e2e::read_file(s.wsc / "08HA011_Daily_Flow_ts.csv"),

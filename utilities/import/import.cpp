@@ -81,13 +81,12 @@ int import_files(const ImportOptions& options, rec::OutFile& console) {
   for (const std::string& w : table_warnings) report("warning: " + w);
 
   StationSet stations;
-  for (const RulesRow& row : rows) stations.add(row.IDSTA, {row.XSTA, row.YSTA, row.line}, options.fill);
+  for (const RulesRow& row : rows) stations.add({row.IDSTA, row.XSTA, row.YSTA, row.line}, options.fill);
   // Nothing of the modeller's is lost: a station file that is there stays unless asked.
-  for (Station& station : stations.all())
-    for (StationFile& file : station.files) {
-      file.there = find_input(file.name);
-      file.keep = !options.replace && !file.there.empty();
-    }
+  for (Station& station : stations.all()) {
+    station.there = find_input(station.file_name);
+    station.keep = !options.replace && !station.there.empty();
+  }
 
   std::vector<StationLayout> layouts;
   for (const std::string& source : options.sources) layouts.push_back(layout_of(source));
@@ -106,8 +105,7 @@ int import_files(const ImportOptions& options, rec::OutFile& console) {
   DirectoryChanges changes;
   ImportTally tally;
   for (Station& station : stations.all()) {
-    for (StationFile& file : station.files)
-      if (!file.keep && station.source >= 0) file.file.put_in_place(&changes);
+    if (!station.keep && station.source >= 0) station.file.put_in_place(&changes);
     console.records(station_line(station, options.sources, tally));
     for (const std::string& w : station_warnings(station, table)) report("warning: " + w);
   }

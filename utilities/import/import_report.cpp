@@ -7,15 +7,7 @@
 
 namespace {
 
-// The identifier as the table spells it, each spelling when it has several.
-std::string identifier(const Station& station) {
-  std::string id;
-  for (const StationFile& f : station.files) {
-    if (!id.empty()) id += '/';
-    id += f.id.trimmed();
-  }
-  return id;
-}
+std::string identifier(const Station& station) { return std::string(station.id.trimmed()); }
 
 std::string where(const Station& station, const TableRow& row, const std::string& table) {
   return identifier(station) + " (" + table + ", line " + std::to_string(row.line) + ")";
@@ -46,17 +38,12 @@ std::string station_line(const Station& station, const std::vector<std::string>&
     rec::put_int_plain(line, station.days);
     line += station.days == 1 ? " day" : " days";
     line += " with a value, from " + sources[static_cast<std::size_t>(station.source)] + ": ";
-    bool first = true;
-    for (const StationFile& f : station.files) {
-      if (!first) line += "; ";
-      first = false;
-      if (f.keep) {
-        ++tally.kept;
-        line += "kept " + f.there + ", which was there (--replace replaces it)";
-      } else {
-        ++tally.written;
-        line += "written " + f.name;
-      }
+    if (station.keep) {
+      ++tally.kept;
+      line += "kept " + station.there + ", which was there (--replace replaces it)";
+    } else {
+      ++tally.written;
+      line += "written " + station.file_name;
     }
   }
   line += rec::kLineEnd;
@@ -88,6 +75,14 @@ std::vector<std::string> station_warnings(const Station& station, const std::str
     warnings.push_back(where(station, station.rows.front(), table) +
                        " has water levels but no flows in the sources given: a level gauge, which gives its lake "
                        "no release values");
+  // The run finds a lake's lines by its identifier with letter case counting: one file serves
+  // the rows that spell it as the first one does.
+  for (const TableRow& row : station.rows)
+    if (row.id.view() != station.id.view())
+      warnings.push_back(std::string(row.id.trimmed()) + " (" + table + ", line " + std::to_string(row.line) + ") is " +
+                         identifier(station) + " of line " + std::to_string(station.rows.front().line) +
+                         " in other letter case: its lake finds no line of " + station.file_name +
+                         ", whose lines start with " + identifier(station) + "; spell both alike");
   if (!station.located) return warnings;
   for (const TableRow& row : station.rows) {
     const double km = distance_km(row.x, row.y, station.longitude, station.latitude);

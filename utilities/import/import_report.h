@@ -11,13 +11,13 @@ inline constexpr double kFarKilometres = 25.0;
 
 struct ImportTally {
   int stations = 0;
-  int written = 0;  // files
-  int kept = 0;     // files
+  int written = 0;
+  int kept = 0;
   int without_flows = 0;
 };
 
 // The station's console line, ending with the host's line end: identifier, HYDAT's name, first
-// and last day and days with a value, the source, and what was done with each of its files.
+// and last day and days with a value, the source, and what was done with its file.
 std::string station_line(const Station& station, const std::vector<std::string>& sources, ImportTally& tally);
 
 // The last console line: the counts.
@@ -25,7 +25,8 @@ std::string tally_line(const ImportTally& tally, const std::string& table);
 
 // The station's warnings, without the "tarnex: import: warning: " before them: no flows nor
 // levels in any source; levels but no flows (a level gauge); a row of the table (named table)
-// more than kFarKilometres from HYDAT's location of the station.
+// that spells the identifier in other letter case than the first; a row more than
+// kFarKilometres from HYDAT's location of the station.
 std::vector<std::string> station_warnings(const Station& station, const std::string& table);
 
 // The great-circle distance between two points given in degrees, in kilometres.

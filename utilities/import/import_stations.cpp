@@ -30,26 +30,19 @@ std::string daily_name(const rec::Text<7>& id, bool fill) {
 
 }  // namespace
 
-void StationSet::add(const rec::Text<7>& id, const TableRow& row, bool fill) {
-  const std::uint64_t key = packed_key(id.view());
+void StationSet::add(const TableRow& row, bool fill) {
+  const std::uint64_t key = packed_key(row.id.view());
   auto at = std::lower_bound(index_.begin(), index_.end(), std::pair<std::uint64_t, std::size_t>(key, 0));
-  Station* station = nullptr;
-  if (key != 0 && at != index_.end() && at->first == key) station = &stations_[at->second];
-  if (station == nullptr) {
-    if (key != 0) index_.insert(at, {key, stations_.size()});
-    Station& s = stations_.emplace_back();
-    std::string_view trimmed = without_blanks(id.view());
-    for (char c : trimmed) s.key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    station = &s;
+  if (key != 0 && at != index_.end() && at->first == key) {
+    stations_[at->second].rows.push_back(row);
+    return;
   }
-  station->rows.push_back(row);
-  const bool spelled =
-      std::any_of(station->files.begin(), station->files.end(), [&](const StationFile& f) { return f.id == id; });
-  if (!spelled) {
-    StationFile& file = station->files.emplace_back();
-    file.id = id;
-    file.name = daily_name(id, fill);
-  }
+  if (key != 0) index_.insert(at, {key, stations_.size()});
+  Station& s = stations_.emplace_back();
+  for (char c : without_blanks(row.id.view())) s.key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  s.id = row.id;
+  s.rows.push_back(row);
+  s.file_name = daily_name(row.id, fill);
 }
 
 Station* StationSet::find(std::string_view id) {

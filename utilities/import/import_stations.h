@@ -14,25 +14,21 @@
 
 // A row of the rules table that names the station: where the table puts its lake.
 struct TableRow {
-  float x = 0.0f;  // longitude
-  float y = 0.0f;  // latitude
+  rec::Text<7> id;  // the identifier as the row spells it
+  float x = 0.0f;   // longitude
+  float y = 0.0f;   // latitude
   long line = 0;
-};
-
-// A file the import makes for a station: one per spelling of its identifier in the table, since
-// the run matches a file's lines with letter case counting (nearly always one).
-struct StationFile {
-  rec::Text<7> id;    // as the run holds it: 7 characters, letter case kept
-  std::string name;   // ID_Daily_Flow_ts.csv, or Flow_ID.csv with --fill
-  bool keep = false;  // a file of that name is there and is not to be replaced
-  std::string there;  // that file's name as it is there (its letter case may differ)
-  FinishedFile file;  // written in full under a temporary name, to be put in place
 };
 
 struct Station {
   std::string key;  // the identifier without blanks around it, in upper case
-  std::vector<StationFile> files;
+  rec::Text<7> id;  // as the run holds it for the first row naming it: 7 characters, letter case kept
   std::vector<TableRow> rows;
+  // Its file, named and written with id.
+  std::string file_name;  // ID_Daily_Flow_ts.csv, or Flow_ID.csv with --fill
+  bool keep = false;      // a file of that name is there and is not to be replaced
+  std::string there;      // that file's name as it is there (its letter case may differ)
+  FinishedFile file;      // written in full under a temporary name, to be put in place
   // What the sources hold of it.
   int source = -1;       // the source (from 0, in the order given) that gave its flows; -1: none
   bool levels = false;   // a source holds water levels of it
@@ -47,9 +43,9 @@ struct Station {
 
 class StationSet {
  public:
-  // A row of the table: a new station, or one more row (or spelling) of a station already there.
-  // fill chooses the file's name.
-  void add(const rec::Text<7>& id, const TableRow& row, bool fill);
+  // A row of the table: a new station, or one more row of a station already there (its
+  // identifier perhaps in other letter case). fill chooses the file's name.
+  void add(const TableRow& row, bool fill);
 
   std::vector<Station>& all() { return stations_; }
 

@@ -17,23 +17,20 @@ void StationWriter::begin(Station& station, int source) {
   source_ = source;
   days_ = 0;
   month_ = 0;
-  open_.clear();
+  open_ = false;
 }
 
-void StationWriter::open_files() {
-  for (StationFile& f : station_->files) {
-    if (f.keep) continue;
-    if (files_.size() <= open_.size()) files_.push_back(std::make_unique<YearFile>());
-    YearFile& file = *files_[open_.size()];
-    if (int err = file.open(f.name); err != 0) throw rec::Failure("cannot write " + f.name + ": " + std::strerror(err));
-    file.out().buffer() += fill_ ? kFillHeader : kDailyHeader;
-    open_.push_back(&f);
-  }
+void StationWriter::open_file() {
+  if (station_->keep) return;
+  if (int err = file_.open(station_->file_name); err != 0)
+    throw rec::Failure("cannot write " + station_->file_name + ": " + std::strerror(err));
+  file_.out().buffer() += fill_ ? kFillHeader : kDailyHeader;
+  open_ = true;
 }
 
 void StationWriter::day(Date date, float value, std::string_view symbol) {
   if (days_ == 0) {
-    open_files();
+    open_file();
     first_ = date;
   }
   last_ = date;
@@ -59,20 +56,19 @@ void StationWriter::day(Date date, float value, std::string_view symbol) {
       if (c != '\r' && c != '\n') rest_ += c;
   }
   rest_ += "\r\n";
-  for (std::size_t k = 0; k < open_.size(); ++k) {
-    rec::OutFile& out = files_[k]->out();
-    out.buffer() += open_[k]->id.view();
-    out.buffer() += rest_;
-    out.written();
-  }
+  if (!open_) return;
+  rec::OutFile& out = file_.out();
+  out.buffer() += station_->id.view();
+  out.buffer() += rest_;
+  out.written();
 }
 
 void StationWriter::end() {
   Station* const station = station_;
   station_ = nullptr;
   if (station == nullptr || days_ == 0) return;
-  for (std::size_t k = 0; k < open_.size(); ++k) open_[k]->file = files_[k]->finish();
-  open_.clear();
+  if (open_) station->file = file_.finish();
+  open_ = false;
   station->source = source_;
   station->first = first_;
   station->last = last_;
