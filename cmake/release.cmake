@@ -84,6 +84,9 @@ an EnSim 1.0 reservoir-release time series (yyyy0101_rel.tb0) and an
 initial lake elevation point file (yyyy0101_ill.pt2), with a run log and
 a report of the lake-days left without a value.
 .
+tarnex import makes the lakes' daily flow files from HYDAT, the
+national archive's SQLite database, and the provider's CSV downloads.
+.
 An example set-up is in /usr/share/tarnex/example.")
 endif()
 

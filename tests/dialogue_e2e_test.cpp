@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/e2e.h"
+#include "support/import.h"
 
 namespace {
 
@@ -166,7 +167,8 @@ TEST(Arguments, HelpVersionAndUsage) {
   e2e::Result version = e2e::run_tarnex(dir.path, "", {"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out,
-            e2e::host_text("tarnex " TARNEX_VERSION "\nIts files and messages follow version 6 (May 25, 2016).\n"));
+            e2e::host_text("tarnex " TARNEX_VERSION "\nIts files and messages follow version 6 (May 25, 2016).\n"
+                           "tarnex import reads HYDAT with SQLite " + e2e::sqlite_library_version() + ".\n"));
   e2e::Result bogus = e2e::run_tarnex(dir.path, "", {"--bogus"});
   EXPECT_EQ(bogus.exit_code, 2);
   EXPECT_NE(bogus.err.find("usage: tarnex"), std::string::npos);

@@ -4,8 +4,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/host.h"
+#include "import/import.h"
 #include "program/driver.h"
 #include "records/line_end.h"
 #include "records/out_file.h"
@@ -32,6 +35,16 @@ constexpr const char* kHelp =
     "\n"
     "Without a terminal:  printf 'n\\n2004\\n2005\\n1\\n' | tarnex\n"
     "On Windows:          type answers.txt | tarnex.exe   (one answer per line)\n"
+    "\n"
+    "tarnex import [--rules 1|2] [--fill] [--replace] SOURCE...\n"
+    "  makes the station files, ID_Daily_Flow_ts.csv, of every lake of the rules table\n"
+    "  (lake_rules.csv; --rules 2: lake_rules_vantu.csv) from the sources given, run in the\n"
+    "  same directory. A SOURCE is told by its content: HYDAT, the national archive's SQLite\n"
+    "  database (Hydat.sqlite3), or a CSV download of the provider's web service or web pages\n"
+    "  (a date per line, or month columns). A station's days all come from the first SOURCE\n"
+    "  that has flows of it. --fill writes Flow_ID.csv instead, the file whose values fill\n"
+    "  the days the daily file leaves without one (recent provisional data next to the\n"
+    "  archive's approved data). A station file already there is kept unless --replace.\n"
     "\n"
     "Exit status: 0 done, 1 stopped with a message on standard output, 2 an input or\n"
     "file error reported on standard error.\n";
@@ -72,6 +85,11 @@ void hold_own_window_open() {
 }
 
 int run_program(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "import") == 0) {
+    host::prepare_console();
+    const std::vector<std::string_view> args(argv + 2, argv + argc);
+    return run_import(args);
+  }
   if (argc > 1) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
       std::fputs(kHelp, stdout);
@@ -80,9 +98,10 @@ int run_program(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
       std::puts("tarnex " TARNEX_VERSION);
       std::puts("Its files and messages follow version 6 (May 25, 2016).");
+      std::printf("tarnex import reads HYDAT with SQLite %s.\n", std::string(import_sqlite_version()).c_str());
       return 0;
     }
-    std::fprintf(stderr, "tarnex: unexpected argument '%s'; usage: tarnex [--help | --version]\n", argv[1]);
+    std::fprintf(stderr, "tarnex: unexpected argument '%s'; usage: tarnex [--help | --version | import ...]\n", argv[1]);
     return 2;
   }
   // From here on the console carries the program's records byte for byte, each with the host's

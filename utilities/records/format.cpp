@@ -325,6 +325,18 @@ void put_fixed_plain(std::string& out, float v, int d) {
   out.erase(at, out.find_first_not_of(' ', at) - at);
 }
 
+void put_real_decimal(std::string& out, float v) {
+  if (!std::isfinite(v)) {
+    out += '*';
+    return;
+  }
+  // The shortest fixed form of to_chars reads back to v under correct rounding, which is how
+  // parse_real reads; the widest float has 39 digits before the point, the smallest 149 after.
+  char buf[192];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  out.append(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
 void put_exponent(std::string& out, float v, int w, int d) {
   if (!std::isfinite(v) || d < 1) {
     out.append(static_cast<std::size_t>(w), '*');

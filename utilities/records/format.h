@@ -115,6 +115,10 @@ void put_exponent(std::string& out, float v, int w, int d);
 // A real with d decimals in as few characters as it takes (18.380, -1.000), as put_fixed
 // rounds it; "*" for a value that is not finite.
 void put_fixed_plain(std::string& out, float v, int d);
+// A real as the shortest decimal without exponent that parse_real (and so every list-directed
+// read) takes back to the same 32-bit value: 3.79, 721, 0.001, -2.5; "*" for a value that is
+// not finite. What station files carry, so that a value read from them is the value written.
+void put_real_decimal(std::string& out, float v);
 // A real as list-directed output shows it: the fewest significant digits (at most 9) that
 // read back to the same 32-bit value, in fixed point from 0.001 up to 10^7 (and for zero),
 // in exponent form otherwise.

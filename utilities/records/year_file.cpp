@@ -108,7 +108,7 @@ void DirectoryChanges::sync() {
     }
 }
 
-void YearFile::commit(DirectoryChanges* changes) {
+FinishedFile YearFile::finish() {
   try {
     // The data must be on the disk before the name is: a rename that reached the disk ahead
     // of the data it names leaves an empty or short file under the final name after a power
@@ -119,13 +119,39 @@ void YearFile::commit(DirectoryChanges* changes) {
     discard();
     throw;
   }
+  FinishedFile done;
+  done.final_ = final_;
+  done.temp_ = std::move(temp_);
+  done.shown_ = out_.name();
+  temp_.clear();
+  return done;
+}
+
+FinishedFile& FinishedFile::operator=(FinishedFile&& other) noexcept {
+  if (this != &other) {
+    discard();
+    final_ = std::move(other.final_);
+    temp_ = std::move(other.temp_);
+    shown_ = std::move(other.shown_);
+    other.temp_.clear();
+  }
+  return *this;
+}
+
+FinishedFile::~FinishedFile() { discard(); }
+
+void FinishedFile::discard() {
+  if (!temp_.empty()) host::remove(temp_);
+  temp_.clear();
+}
+
+void FinishedFile::put_in_place(DirectoryChanges* changes) {
   if (int err = host::replace(temp_, final_); err != 0) {
-    std::string shown = out_.name();
     discard();
     if (err == EBUSY)
-      throw rec::Failure("cannot replace " + shown +
+      throw rec::Failure("cannot replace " + shown_ +
                          ": it is in use by another program; the earlier file is kept (close it there and run again)");
-    throw rec::Failure("cannot put " + shown + " in place: " + std::strerror(err));
+    throw rec::Failure("cannot put " + shown_ + " in place: " + std::strerror(err));
   }
   temp_.clear();
   // Makes the rename itself last: once it is on the disk, a crash of the system cannot bring
@@ -133,8 +159,8 @@ void YearFile::commit(DirectoryChanges* changes) {
   std::string dir = final_.substr(0, name_start(final_));
   if (dir.empty()) dir = ".";
   if (changes != nullptr) {
-    changes->changed(dir, out_.name());
+    changes->changed(dir, shown_);
     return;
   }
-  if (int err = host::sync_directory(dir); err != 0) throw directory_failure(out_.name(), err);
+  if (int err = host::sync_directory(dir); err != 0) throw directory_failure(shown_, err);
 }

@@ -37,6 +37,32 @@ class DirectoryChanges {
   std::vector<Changed> changed_;
 };
 
+// A file written whole under its temporary name, forced to the disk and closed, that waits to be
+// put in place: for files that go in place together, once every one of them is complete.
+class FinishedFile {
+ public:
+  FinishedFile() = default;
+  FinishedFile(FinishedFile&& other) noexcept { *this = std::move(other); }
+  FinishedFile& operator=(FinishedFile&& other) noexcept;
+  // A file never put in place leaves no temporary file behind.
+  ~FinishedFile();
+
+  // Puts the file in place under its final name in one step, replacing an earlier file, and
+  // forces the rename to the disk (or leaves that to changes). Throws rec::Failure as
+  // YearFile::commit does; the temporary file is then removed.
+  void put_in_place(DirectoryChanges* changes = nullptr);
+  // The final name as the program shows it.
+  const std::string& shown() const { return shown_; }
+
+ private:
+  friend class YearFile;
+  void discard();
+
+  std::string final_;
+  std::string temp_;  // empty once put in place or discarded
+  std::string shown_;
+};
+
 class YearFile {
  public:
   YearFile() = default;
@@ -60,7 +86,11 @@ class YearFile {
   // fails: the earlier file stays as it was (also one held open by another program) and the
   // temporary file is removed. A failed sync of the directory after the rename throws too,
   // the new file being in place by then. With changes, the directory is left to it instead.
-  void commit(DirectoryChanges* changes = nullptr);
+  void commit(DirectoryChanges* changes = nullptr) { finish().put_in_place(changes); }
+  // The first half of commit: writes out the temporary file, forces it to the disk and closes
+  // it, to be put in place later. Throws rec::Failure naming the file when a write, the sync or
+  // the close fails; the temporary file is then removed.
+  FinishedFile finish();
 
  private:
   void discard();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "support/e2e.h"
@@ -97,6 +98,32 @@ TEST(YearFile, DirectorySyncLeftForLaterNamesTheLastFile) {
                                            "; the file is in place but may not outlast a crash of the system");
     }
   }
+}
+
+// Finished files wait under their temporary names, closed, with the earlier files in place;
+// each goes in place when asked, and one never put in place leaves nothing behind.
+TEST(YearFile, FinishedFilesGoInPlaceWhenAsked) {
+  e2e::TempDir dir;
+  const fs::path kept = dir.path / "05AA008_Daily_Flow_ts.csv";
+  const fs::path dropped = dir.path / "08MF005_Daily_Flow_ts.csv";
+  e2e::write_file(kept, "earlier\n");
+  e2e::write_file(dropped, "earlier\n");
+  {
+    std::vector<FinishedFile> done;
+    for (const fs::path& p : {kept, dropped}) {
+      YearFile file;
+      ASSERT_EQ(file.open(p.string()), 0);
+      write_year(file, "this run\n");
+      done.push_back(file.finish());
+    }
+    EXPECT_EQ(names_in(dir.path).size(), 4u);
+    EXPECT_EQ(e2e::read_file(kept), "earlier\n");
+    EXPECT_EQ(done[0].shown(), kept.string());
+    done[0].put_in_place();
+    EXPECT_EQ(e2e::read_file(kept), "this run\n");
+  }
+  EXPECT_EQ(e2e::read_file(dropped), "earlier\n");
+  EXPECT_EQ(names_in(dir.path), (std::set<std::string>{kept.filename().string(), dropped.filename().string()}));
 }
 
 }  // namespace

@@ -1,0 +1,253 @@
+// tarnex import over the provider's CSV downloads: the historical date-per-line and month-column
+// layouts, lines of other stations, banners and trailers passed over, a day given twice; then
+// what stops an import (a line that cannot be read, a source of no layout it reads, a bad
+// option, a file that cannot be written) and what it keeps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+#include "support/import.h"
+#include "support/platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kUsage = "usage: tarnex import [--rules 1|2] [--fill] [--replace] SOURCE...";
+const std::string kMonthHeader =
+    "ID,PARAM,TYPE,YEAR,DD,Jan,SYM,Feb,SYM,Mar,SYM,Apr,SYM,May,SYM,Jun,SYM,Jul,SYM,Aug,SYM,Sep,SYM,Oct,SYM,Nov,SYM,"
+    "Dec,SYM\r\n";
+// The web service's parameter of flows, as it writes it (UTF-8).
+const std::string kDischarge = "discharge/d\u00e9bit";
+const std::string kWebHeader = "\xEF\xBB\xBF ID,Date,Parameter/Param\xC3\xA8tre,Value/Valeur,Symbol/Symbole\r\n";
+// A web-service download of a day of two stations.
+const std::string kTwoStations =
+    kWebHeader + "08MF005,2023-01-01," + kDischarge + ",721,\r\n05AA008,2023-01-01," + kDischarge + ",2.5,\r\n";
+
+// Flows, then levels with no header between, as a real download holds them; a banner before
+// the header; lines of a station of no table row; a day given twice (the later line wins, even
+// one without a value); the trailer.
+TEST(ImportCsv, DatePerLineWithBothSeriesAndTrailer) {
+  // A third row names 08HA011 in other letter case: one file, and a warning, as the run would
+  // find none of its lines.
+  e2e::StationData s(
+      "-120.1,49.1,1,08HA011,1,1,0,0,0,1,1,1\n-120.2,49.2,2,08HA012,1,1,0,0,0,1,1,1\n"
+      "-120.1,49.1,3,08ha011,1,1,0,0,0,1,1,1\n");
+  e2e::write_file(s.wsc / "08HA011.csv",
+                  "\"Daily Discharge (m3/s) (PARAM = 1) and Daily Water Level (m) (PARAM = 2)\"\r\n"
+                  "ID,PARAM,Date,Value,SYM\r\n"
+                  "08HA011,1,1960/01/02,12.3,B\r\n"
+                  "08HA011,1,1960/01/01,11,B\r\n"
+                  "08ZZ000,1,1960/01/01,abc,\r\n"
+                  "08HA011,1,1960/01/03,8.5,\r\n"
+                  "08HA011,1,1960/01/03,9.25,E\r\n"
+                  "08HA011,1,1960/01/04,7,\r\n"
+                  "08HA011,1,1960/01/04,,\r\n"
+                  "08HA011,2,2011/01/01,35.4,\r\n"
+                  "08HA012,2,2011/01/01,10.0,\r\n"
+                  "\r\n"
+                  "DISCLAIMER\r\n"
+                  "\"NOTICE: provisional data, subject to revision, see the provider's site\"\r\n");
+  const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "08HA011.csv"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(e2e::lf_text(r.out),
+            "08HA011: 1960-01-01 to 1960-01-03, 3 days with a value, from 08HA011.csv: written "
+            "08HA011_Daily_Flow_ts.csv\n"
+            "08HA012: no flow value in any source: nothing written\n"
+            "2 stations of lake_rules.csv: 1 file written, 0 kept, 1 without flows\n");
+  EXPECT_EQ(e2e::lf_text(r.err),
+            "tarnex: import: warning: 08ha011 (lake_rules.csv, line 4) is 08HA011 of line 2 in other letter case: its "
+            "lake finds no line of 08HA011_Daily_Flow_ts.csv, whose lines start with 08HA011; spell both alike\n"
+            "tarnex: import: warning: 08HA012 (lake_rules.csv, line 3) has water levels but no flows in the sources "
+            "given: a level gauge, which gives its lake no release values\n");
+  EXPECT_EQ(e2e::read_file(s.wsc / "08HA011_Daily_Flow_ts.csv"),
+            " ID,PARAM,Date,Flow,SYM\r\n"
+            "08HA011,1,1960/01/01,11,B\r\n"
+            "08HA011,1,1960/01/02,12.3,B\r\n"
+            "08HA011,1,1960/01/03,9.25,E\r\n");
+}
+
+// One line per year and day of the month, a value and a symbol per month: the days a month
+// does not have (29 February 1999, 31 April) are passed over, 29 February 2000 is a day;
+// levels (PARAM 2) are no flows. With --fill the days go to the Flow_ file.
+TEST(ImportCsv, MonthColumns) {
+  e2e::StationData s("-96.9,50.4,1,05OJ010,1,1,0,0,0,1,1,1\n");
+  e2e::write_file(s.wsc / "months.csv", "\"Daily Discharge (m3/s)\"\r\n" + kMonthHeader +
+                                            "05OJ010,1,0,1999,1,1.5,B,2.5,,3.5\r\n"
+                                            "05OJ010,1,0,1999,29,10,,20,,30,,,,,,,,,,,,,,,,,,,\r\n"
+                                            "05OJ010,1,0,2000,29,,,29.5,E,,,,,,,,,,,,,,,,,,,,\r\n"
+                                            "05OJ010,1,0,1999,31,31,,31,,31,,31,,31,,31,,31,,31,,31,,31,,31,,31,\r\n"
+                                            "05OJ010,2,0,1999,2,216.1,,216.2,,,,,,,,,,,,,,,,,,,,,\r\n");
+  const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "--fill", "months.csv"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(e2e::read_file(s.wsc / "Flow_05OJ010.csv"),
+            "ID,Date,Flow\r\n"
+            "05OJ010,1999-01-01,1.5\r\n05OJ010,1999-01-29,10\r\n05OJ010,1999-01-31,31\r\n"
+            "05OJ010,1999-02-01,2.5\r\n"
+            "05OJ010,1999-03-01,3.5\r\n05OJ010,1999-03-29,30\r\n05OJ010,1999-03-31,31\r\n"
+            "05OJ010,1999-05-31,31\r\n05OJ010,1999-07-31,31\r\n05OJ010,1999-08-31,31\r\n"
+            "05OJ010,1999-10-31,31\r\n05OJ010,1999-12-31,31\r\n"
+            "05OJ010,2000-02-29,29.5\r\n");
+  EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "months.csv", "Flow_05OJ010.csv"}));
+}
+
+// A line of a table station that cannot be read, or a source of no layout the import reads,
+// stops the import with the file, line and text (exit 2) before any file is in place: the
+// first source's days, already written under a temporary name, are not put in place either.
+TEST(ImportCsv, UnreadableSourceStopsBeforeAnyFile) {
+  const std::string good = kWebHeader + "08MF005,2023-01-01," + kDischarge + ",721,\r\n";
+  const std::string reads =
+      "tarnex import reads a HYDAT database, a web-service download (ID,Date,Parameter,Value,Symbol) and the "
+      "historical downloads, a date per line (ID,PARAM,Date,Value,SYM) or month columns (ID,PARAM,TYPE,YEAR,DD,Jan,"
+      "SYM,...)";
+  struct Case {
+    std::string content;
+    std::string err;
+  } cases[] = {
+      {kWebHeader + "08MF005,2023-01-02," + kDischarge + ",abc,\r\n",
+       "bad.csv, line 2: \"08MF005,2023-01-02," + kDischarge + ",abc,\": \"abc\" is not a number"},
+      {kWebHeader + "08mf005,2023-02-30," + kDischarge + ",1,\r\n",
+       "bad.csv, line 2: \"08mf005,2023-02-30," + kDischarge +
+           ",1,\": \"2023-02-30\" is not a date of the calendar written yyyy-mm-dd"},
+      {kWebHeader + "08MF005,2023-01-02\r\n",
+       "bad.csv, line 2: \"08MF005,2023-01-02\": fewer than the 4 fields ID, Date, Parameter, Value"},
+      {"ID,PARAM,Date,Value,SYM\n08MF005,1,2023-01-02,5,\n",
+       "bad.csv, line 2: \"08MF005,1,2023-01-02,5,\": \"2023-01-02\" is not a date of the calendar written yyyy/mm/dd"},
+      {"ID,PARAM,Date,Value,SYM\n08MF005,Q,2023/01/02,5,\n",
+       "bad.csv, line 2: \"08MF005,Q,2023/01/02,5,\": PARAM \"Q\" is not a whole number"},
+      {"ID,PARAM,Date,Value,SYM\n08MF005,1,2023/01/02,1e39,\n",
+       "bad.csv, line 2: \"08MF005,1,2023/01/02,1e39,\": \"1e39\" is beyond the range of a 32-bit real"},
+      {kMonthHeader + "08MF005,1,0,2023,32,1,,2,\r\n",
+       "bad.csv, line 2: \"08MF005,1,0,2023,32,1,,2,\": DD 32 is not a day of a month"},
+      {"Station notes\nnothing here\n",
+       "bad.csv: not a layout tarnex import reads: no header of one within its first 10 lines; " + reads},
+      {"ID,Date,Flow\n08MF005,2023-01-02,5\n",
+       "bad.csv: not a layout tarnex import reads: a Flow_ file (ID,Date,Flow), which the run reads as it is; " +
+           reads},
+      {std::string("\xFF\xFEI\0D\0,\0", 8),
+       "bad.csv: not a layout tarnex import reads: UTF-16 text (save it as UTF-8 first); " + reads},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    e2e::StationData s("-121.45,49.39,1,08MF005,1,1,0,0,0,1,1,1\n");
+    e2e::write_file(s.wsc / "good.csv", good);
+    e2e::write_file(s.wsc / "bad.csv", c.content);
+    const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "good.csv", "bad.csv"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(e2e::lf_text(r.err), "tarnex: import: " + c.err + "\n");
+    EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "good.csv", "bad.csv"}));
+  }
+}
+
+TEST(ImportCsv, UsageAndTableErrors) {
+  e2e::StationData s("-121.45,49.39,1,08MF005,1,1,0,0,0,1,1,1\n");
+  e2e::write_file(s.wsc / "good.csv", kWebHeader + "08MF005,2023-01-01," + kDischarge + ",721,\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"import"}, "no SOURCE given (a HYDAT database or a CSV download); " + kUsage},
+      {{"import", "--rules", "3", "good.csv"},
+       "--rules takes 1 (lake_rules.csv) or 2 (lake_rules_vantu.csv), not '3'; " + kUsage},
+      {{"import", "good.csv", "--rules"}, "--rules takes 1 (lake_rules.csv) or 2 (lake_rules_vantu.csv); " + kUsage},
+      {{"import", "--bogus", "good.csv"}, "unknown option '--bogus'; " + kUsage},
+      {{"import", "--rules=2", "good.csv"}, "lake_rules_vantu.csv: cannot be opened: No such file or directory"},
+      {{"import", "missing.csv"}, "missing.csv: cannot open: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    const e2e::Result r = e2e::run_tarnex(s.wsc, "", c.args);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(e2e::lf_text(r.err), "tarnex: import: " + c.err + "\n");
+  }
+  // A table that cannot be read: where and why, as the table's own diagnostics give them.
+  e2e::write_file(s.wsc / "lake_rules.csv", "LONG,LAT,STA_NO,ID\n-121.45,49.39,1.5,08MF005,1,1,0,0,0,1,1,1\n");
+  const e2e::Result bad_table = e2e::run_tarnex(s.wsc, "", {"import", "good.csv"});
+  EXPECT_EQ(bad_table.exit_code, 2);
+  EXPECT_EQ(bad_table.err.rfind("tarnex: import: lake_rules.csv, line 2: \"-121.45,49.39,1.5,08MF005", 0), 0u)
+      << bad_table.err;
+  EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "good.csv"}));
+}
+
+// A station file that is there is kept, and the console says so; --replace replaces it. A file
+// that cannot be written stops the import before any file is in place.
+TEST(ImportCsv, KeptReplacedAndUnwritable) {
+  e2e::StationData s("");
+  e2e::write_file(s.wsc / "lake_rules_vantu.csv",
+                  "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH\n"
+                  "-121.45,49.39,1,08MF005,1,1,0,0,0,1,1,1\n-114.41,49.60,2,05AA008,1,1,0,0,0,1,1,1\n");
+  e2e::write_file(s.wsc / "recent.csv", kTwoStations);
+  // A file of the name with other letter case is the one the run would read.
+  e2e::write_file(s.wsc / "08mf005_daily_flow_ts.csv", "the modeller's own\r\n");
+#ifdef _WIN32
+  const std::string there = "08MF005_Daily_Flow_ts.csv";  // the file system ignores letter case
+#else
+  const std::string there = "08mf005_daily_flow_ts.csv";
+#endif
+  const e2e::Result kept = e2e::run_tarnex(s.wsc, "", {"import", "--rules", "2", "recent.csv"});
+  ASSERT_EQ(kept.exit_code, 0) << kept.err;
+  EXPECT_EQ(e2e::lf_text(kept.out),
+            "08MF005: 2023-01-01 to 2023-01-01, 1 day with a value, from recent.csv: kept " + there +
+                ", which was there (--replace replaces it)\n"
+                "05AA008: 2023-01-01 to 2023-01-01, 1 day with a value, from recent.csv: written "
+                "05AA008_Daily_Flow_ts.csv\n"
+                "2 stations of lake_rules_vantu.csv: 1 file written, 1 kept, 0 without flows\n");
+  const std::set<std::string> after_kept = {"lake_rules.csv", "lake_rules_vantu.csv", "recent.csv",
+                                            "08mf005_daily_flow_ts.csv", "05AA008_Daily_Flow_ts.csv"};
+  EXPECT_EQ(e2e::names_in(s.wsc), after_kept);
+  EXPECT_EQ(e2e::read_file(s.wsc / "08mf005_daily_flow_ts.csv"), "the modeller's own\r\n");
+
+  // 08MF005 is written first, under its temporary name, and not put in place.
+  fs::remove(s.wsc / "05AA008_Daily_Flow_ts.csv");
+  fs::create_directory(s.wsc / "05AA008_Daily_Flow_ts.csv");
+  const e2e::Result unwritable = e2e::run_tarnex(s.wsc, "", {"import", "--rules", "2", "--replace", "recent.csv"});
+  EXPECT_EQ(unwritable.exit_code, 2);
+  EXPECT_EQ(e2e::lf_text(unwritable.err), "tarnex: import: cannot write 05AA008_Daily_Flow_ts.csv: Is a directory\n");
+  EXPECT_EQ(e2e::names_in(s.wsc), after_kept);
+  EXPECT_EQ(e2e::read_file(s.wsc / "08mf005_daily_flow_ts.csv"), "the modeller's own\r\n");
+
+  fs::remove(s.wsc / "05AA008_Daily_Flow_ts.csv");
+  const e2e::Result replaced = e2e::run_tarnex(s.wsc, "", {"import", "--replace", "--rules", "2", "recent.csv"});
+  ASSERT_EQ(replaced.exit_code, 0) << replaced.err;
+  EXPECT_EQ(e2e::read_file(s.wsc / "05AA008_Daily_Flow_ts.csv"),
+            " ID,PARAM,Date,Flow,SYM\r\n05AA008,1,2023/01/01,2.5,\r\n");
+  EXPECT_EQ(e2e::read_file(s.wsc / "08MF005_Daily_Flow_ts.csv"),
+            " ID,PARAM,Date,Flow,SYM\r\n08MF005,1,2023/01/01,721,\r\n");
+}
+
+// On Windows a station file open in a spreadsheet cannot be replaced: the import ends with a
+// report that names it, the files put in place before it complete, no temporary file left.
+TEST(ImportCsv, FileHeldOpenElsewhereIsKept) {
+#ifndef _WIN32
+  GTEST_SKIP() << "a POSIX host replaces a file that another program holds open";
+#else
+  e2e::StationData s("-114.41,49.60,1,05AA008,1,1,0,0,0,1,1,1\n-121.45,49.39,2,08MF005,1,1,0,0,0,1,1,1\n");
+  e2e::write_file(s.wsc / "recent.csv", kTwoStations);
+  e2e::write_file(s.wsc / "08MF005_Daily_Flow_ts.csv", "open in a spreadsheet\r\n");
+  e2e::Result r;
+  {
+    e2e::HeldOpen held(s.wsc / "08MF005_Daily_Flow_ts.csv");
+    r = e2e::run_tarnex(s.wsc, "", {"import", "--replace", "recent.csv"});
+  }
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(e2e::lf_text(r.out),
+            "05AA008: 2023-01-01 to 2023-01-01, 1 day with a value, from recent.csv: written "
+            "05AA008_Daily_Flow_ts.csv\n");
+  EXPECT_EQ(e2e::lf_text(r.err),
+            "tarnex: import: cannot replace 08MF005_Daily_Flow_ts.csv: it is in use by another "
+            "program; the earlier file is kept (close it there and run again)\n");
+  EXPECT_EQ(e2e::read_file(s.wsc / "08MF005_Daily_Flow_ts.csv"), "open in a spreadsheet\r\n");
+  EXPECT_EQ(e2e::read_file(s.wsc / "05AA008_Daily_Flow_ts.csv"),
+            " ID,PARAM,Date,Flow,SYM\r\n05AA008,1,2023/01/01,2.5,\r\n");
+  EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "recent.csv", "05AA008_Daily_Flow_ts.csv",
+                                                         "08MF005_Daily_Flow_ts.csv"}));
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// The provider's CSV downloads: the web service's (` ID,Date,Parameter/Paramètre,Value/Valeur,
+// Symbol/Symbole`, dates yyyy-mm-dd), and the historical ones, a date per line (`ID,PARAM,Date,
+// Value,SYM`, dates yyyy/mm/dd, PARAM 1 discharge and 2 water level, perhaps both series) or
+// month columns (`ID,PARAM,TYPE,YEAR,DD,Jan,SYM,...,Dec,SYM`).
+#pragma once
+
+#include <string>
+
+#include "import/import_stations.h"
+#include "import/station_writer.h"
+#include "stations/station_layout.h"
+
+// Reads the download at path (shown as shown) of that layout, the source numbered source: the
+// flows of every table station no earlier source gave go to the writer, in date order, a day
+// given twice taken from its later line; levels are noted. A line whose first field is no
+// table station (a banner, a header, a trailer, an empty line) is passed over unread. Throws
+// rec::Failure naming the file, the line and its text when a table station's line cannot be
+// read (a value that is no number, a date the calendar does not have).
+void read_csv_source(const std::string& path, const std::string& shown, StationLayout layout, int source,
+                     StationSet& stations, StationWriter& writer);

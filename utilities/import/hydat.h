@@ -1,0 +1,25 @@
+// HYDAT, the national archive of daily hydrometric data, read from the SQLite database it is
+// published as (tables STATIONS, DLY_FLOWS, DLY_LEVELS, VERSION). The only part of the program
+// that speaks to SQLite.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "import/import_stations.h"
+#include "import/station_writer.h"
+
+// Reads the database at path (shown as shown), the source numbered source: each table
+// station's name and location from STATIONS where no earlier source had them; the daily flows
+// from DLY_FLOWS of every table station no earlier source gave, in one query whatever the
+// table's indexes, its rows by station, year and month, each station's days to the writer as
+// its rows come (day d of a row only for d up to NO_DAYS; a NULL value is a day without one);
+// then, for the stations still without flows, whether DLY_LEVELS holds levels of them.
+// Returns the archive's version and date as VERSION gives them ("version 1.0 of 2022-07-21
+// 08:22:43.999"), empty without that table. Throws rec::Failure naming the file when it is no
+// database, has no table DLY_FLOWS or holds a value that cannot be read.
+std::string read_hydat(const std::string& path, const std::string& shown, int source, StationSet& stations,
+                       StationWriter& writer);
+
+// The version of the SQLite library linked in: "3.40.1".
+std::string_view sqlite_version();

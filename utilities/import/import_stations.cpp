@@ -1,0 +1,53 @@
+#include "import/import_stations.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string_view without_blanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// An identifier of up to 7 characters in one number, its letters in upper case: the key a
+// station is found by. 0 for one that is empty or longer.
+std::uint64_t packed_key(std::string_view id) {
+  id = without_blanks(id);
+  if (id.size() >= 2 && id.front() == '"' && id.back() == '"') id = without_blanks(id.substr(1, id.size() - 2));
+  if (id.empty() || id.size() > 7) return 0;
+  std::uint64_t key = 0;
+  for (char c : id) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    key = key << 8 | static_cast<unsigned char>(c);
+  }
+  return key << 8 * (8 - id.size());
+}
+
+std::string daily_name(const rec::Text<7>& id, bool fill) {
+  return fill ? "Flow_" + std::string(id.view()) + ".csv" : std::string(id.view()) + "_Daily_Flow_ts.csv";
+}
+
+}  // namespace
+
+void StationSet::add(const TableRow& row, bool fill) {
+  const std::uint64_t key = packed_key(row.id.view());
+  auto at = std::lower_bound(index_.begin(), index_.end(), std::pair<std::uint64_t, std::size_t>(key, 0));
+  if (key != 0 && at != index_.end() && at->first == key) {
+    stations_[at->second].rows.push_back(row);
+    return;
+  }
+  if (key != 0) index_.insert(at, {key, stations_.size()});
+  Station& s = stations_.emplace_back();
+  for (char c : without_blanks(row.id.view())) s.key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  s.id = row.id;
+  s.rows.push_back(row);
+  s.file_name = daily_name(row.id, fill);
+}
+
+Station* StationSet::find(std::string_view id) {
+  const std::uint64_t key = packed_key(id);
+  if (key == 0) return nullptr;
+  auto at = std::lower_bound(index_.begin(), index_.end(), std::pair<std::uint64_t, std::size_t>(key, 0));
+  return at != index_.end() && at->first == key ? &stations_[at->second] : nullptr;
+}
