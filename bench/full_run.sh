@@ -15,7 +15,7 @@
 # plainly; the program's ratio to it is printed too. A third, the bytes floor, is the durable
 # floor with nothing forced to the disk: the bytes read into one block kept and written. `cat`
 # takes a fresh buffer for each input file, which on a machine where a fresh page is dear is most
-# of the floor (bench/README.md, "The floor itself").
+# of the floor (bench/README.md, "What the floor pays").
 #
 #   bench/full_run.sh [path/to/tarnex] [lakes] [first year] [last year] [rounds]
 #   BASELINE=path/to/other/tarnex   alternate a second binary and check that its files are the same

@@ -1,8 +1,9 @@
 # Cross-compiles for 64-bit Windows with Debian's MinGW-w64 (the POSIX-threads flavour).
 # Everything is linked statically: tarnex.exe needs no DLL beside it.
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-# Tests run under Wine: test discovery and ctest start each .exe through it, with the Wine
-# prefix in the build directory unless WINEPREFIX names another.
+# Tests run under Wine: test discovery and ctest start each .exe through cmake/run-under-wine,
+# which fails a program that ends before its first output (it never ran), with the Wine prefix in
+# the build directory unless WINEPREFIX names another.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -25,5 +26,6 @@ if(TARNEX_WINE)
   else()
     set(TARNEX_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
   endif()
-  set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPREFIX=${TARNEX_WINEPREFIX}" WINEDEBUG=-all "${TARNEX_WINE}")
+  set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPREFIX=${TARNEX_WINEPREFIX}" WINEDEBUG=-all
+    "WINE=${TARNEX_WINE}" "${CMAKE_CURRENT_LIST_DIR}/run-under-wine")
 endif()

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "records/out_file.h"
@@ -44,10 +43,6 @@ struct ReleaseRowsAhead {
 
   std::unique_ptr<ReleaseRowsState> state;
 };
-
-// A lake identifier as text of the picture: trailing blanks dropped, the characters XML gives
-// a meaning to escaped, and any byte that is not printable ASCII shown as '?'.
-void put_xml_text(std::string& out, std::string_view text);
 
 // Writes the three files when the report is wanted, each under a temporary name that is put in
 // place once complete. A file that cannot be written costs one warning line on standard error

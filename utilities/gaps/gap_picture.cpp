@@ -104,19 +104,6 @@ void put_cell(std::string& out, const GapRow& row, std::int64_t x, std::int64_t 
 
 }  // namespace
 
-void put_xml_text(std::string& out, std::string_view text) {
-  for (char c : rec::trim_right(text)) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c >= ' ' && c <= '~' ? c : '?';
-    }
-  }
-}
-
 void write_gap_picture(rec::OutFile& file, const GapReport& r) {
   const std::int64_t columns = std::max(r.columns, 0);
   // Every year of the range has its columns once the year loop has run to its end.

@@ -1,9 +1,21 @@
 #include "gaps/svg_parts.h"
 
-#include "gaps/gap_files.h"
 #include "gaps/gap_tally.h"
 #include "records/format.h"
 #include "records/line_end.h"
+
+void put_xml_text(std::string& out, std::string_view text) {
+  for (char c : rec::trim_right(text)) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c >= ' ' && c <= '~' ? c : '?';
+    }
+  }
+}
 
 void put_attr(std::string& out, std::string_view name, std::int64_t v) {
   out += ' ';

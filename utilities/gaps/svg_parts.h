@@ -14,6 +14,10 @@ inline constexpr const char* kClassNames[7] = {"none", "under 25%", "25-50%", "5
 inline constexpr int kNoneClass = 0;
 inline constexpr int kAllClass = 6;
 
+// A lake identifier as text of a picture: trailing blanks dropped, the characters XML gives a
+// meaning to escaped, and any byte that is not printable ASCII shown as '?'.
+void put_xml_text(std::string& out, std::string_view text);
+
 //  name="v" with a plain integer.
 void put_attr(std::string& out, std::string_view name, std::int64_t v);
 
