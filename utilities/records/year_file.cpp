@@ -157,7 +157,7 @@ void FinishedFile::put_in_place(DirectoryChanges* changes) {
   // Makes the rename itself last: once it is on the disk, a crash of the system cannot bring
   // back the earlier file.
   std::string dir = final_.substr(0, name_start(final_));
-  if (dir.empty()) dir = ".";
+  if (dir.empty()) dir.push_back('.');
   if (changes != nullptr) {
     changes->changed(dir, shown_);
     return;

@@ -61,8 +61,12 @@ std::string unread_layout(StationLayout layout) {
 
 std::string import_command(std::string_view name) {
   // A name with a blank in it (a short identifier's) is one argument only when quoted.
-  const std::string quoted = name.find(' ') == std::string_view::npos ? std::string(name) : "\"" + std::string(name) + "\"";
-  return "tarnex import --replace " + quoted;
+  const bool quote = name.find(' ') != std::string_view::npos;
+  std::string command = "tarnex import --replace ";
+  if (quote) command += '"';
+  command += name;
+  if (quote) command += '"';
+  return command;
 }
 
 void hint_layout(Run& run, std::int32_t i, StationLayout layout) {
