@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::size_t kValues = 12;
 
 // The records of one row as the file gives them, noting the first that holds more than blanks:
@@ -58,7 +57,7 @@ int RulesFile::open(std::string_view name) {
   columns_.clear();
   std::string_view header;
   if (file_.next(header) != 1) return 0;
-  if (header.starts_with(kUtf8Mark)) header.remove_prefix(kUtf8Mark.size());
+  header = rec::without_utf8_mark(header);
   for (;;) {
     const std::size_t comma = header.find(',');
     columns_.emplace_back(column_name(header.substr(0, comma)));

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr const char* kListName = "sub_basin_lakes.txt";
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 void show_line(Run& run, long line, std::string_view text, const std::string& why) {
   run.console.list({std::string(kListName) + ", line " + std::to_string(line) + ": \"" +
@@ -54,7 +53,7 @@ void read_list_file(Run& run) {
     if (got == 0) break;
     if (got != 1) fail_run(std::string("cannot read ") + kListName + ": " + std::strerror(got));
     // Notepad starts a file it saves as UTF-8 with a byte-order mark.
-    if (file.records_read() == 1 && line.starts_with(kUtf8Mark)) line.remove_prefix(kUtf8Mark.size());
+    if (file.records_read() == 1) line = rec::without_utf8_mark(line);
     if (rec::trim_right(line).empty()) continue;
     // Only the first value of a line counts.
     std::int32_t VALUE_LAKE = 0;

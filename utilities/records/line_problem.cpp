@@ -91,6 +91,11 @@ std::string cause_of(std::string_view line, long number, const LineRules& rules,
 
 }  // namespace
 
+std::string_view without_utf8_mark(std::string_view first_line) {
+  if (first_line.starts_with(kUtf8Mark)) first_line.remove_prefix(kUtf8Mark.size());
+  return first_line;
+}
+
 bool looks_utf16(std::string_view head) {
   if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return true;
   // Without a byte-order mark: ASCII text in UTF-16 has a zero byte in every second place.
@@ -132,7 +137,7 @@ bool find_line_problem(std::string_view name, const LineRules& rules, long last,
   std::string_view line;
   while ((last <= 0 || file.records_read() < last) && file.next(line) == 1) {
     const long number = file.records_read();
-    if (number == 1 && line.starts_with(kUtf8Mark)) line.remove_prefix(kUtf8Mark.size());
+    if (number == 1) line = without_utf8_mark(line);
     if (number == last) problem.text = quoted_start(line);
     if (rules.header && number == 1) {
       names = header_names(line);

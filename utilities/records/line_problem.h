@@ -13,6 +13,9 @@ namespace rec {
 // UTF-16 text: a UTF-16 byte-order mark, or ASCII text with a zero byte in every second place.
 bool looks_utf16(std::string_view head);
 
+// A file's first line without the UTF-8 byte-order mark that Notepad and spreadsheets put first.
+std::string_view without_utf8_mark(std::string_view first_line);
+
 // What the file should hold.
 struct LineRules {
   bool header = false;     // line 1 is a header: its fields name the columns, rows follow it

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The field's text as headers are compared: no blanks or quotes around it, ASCII letters in
@@ -56,7 +54,7 @@ bool is_month_columns_header(std::string_view line) {
 }  // namespace
 
 bool is_header_of(std::string_view line, StationLayout layout) {
-  if (line.starts_with(kUtf8Mark)) line.remove_prefix(kUtf8Mark.size());
+  line = rec::without_utf8_mark(line);
   switch (layout) {
     case StationLayout::daily_export:
       return starts_with_fields(line, {{"id"}, {"param"}, {"date"}, {"flow", "value"}});
