@@ -29,6 +29,14 @@ inline constexpr int kStandardOutput = 1;
 // reads any more a write error, reported, rather than the end of the program.
 void prepare_console();
 
+// The program's arguments after its own name, in UTF-8: on Windows they are taken from the
+// command line the system keeps in UTF-16, so a name in any script arrives whole.
+std::vector<std::string> arguments(int argc, char** argv);
+
+// Makes path the working directory, as if the program had been started there; 0 or the error
+// number (ENOENT, ENOTDIR, EACCES, ...).
+int change_directory(const std::string& path);
+
 // A file name of the program as the host takes it: without its trailing blanks; on POSIX
 // hosts every backslash becomes '/', on Windows the backslash is the separator already.
 std::string native_name(std::string_view name);

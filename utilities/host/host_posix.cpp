@@ -112,6 +112,14 @@ int replace(const std::string& from, const std::string& to) {
 
 int remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
+std::vector<std::string> arguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int k = 1; k < argc; ++k) args.emplace_back(argv[k]);
+  return args;
+}
+
+int change_directory(const std::string& path) { return ::chdir(path.c_str()) == 0 ? 0 : errno; }
+
 long process_id() { return static_cast<long>(::getpid()); }
 
 namespace {

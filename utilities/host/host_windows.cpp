@@ -196,6 +196,16 @@ int replace(const std::string& from, const std::string& to) {
 
 int remove(const std::string& path) { return DeleteFileA(path.c_str()) ? 0 : error_number(GetLastError()); }
 
+std::vector<std::string> arguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int k = 1; k < argc; ++k) args.emplace_back(argv[k]);
+  return args;
+}
+
+int change_directory(const std::string& path) {
+  return SetCurrentDirectoryA(path.c_str()) ? 0 : error_number(GetLastError());
+}
+
 long process_id() { return static_cast<long>(GetCurrentProcessId()); }
 
 namespace {

@@ -84,24 +84,25 @@ void hold_own_window_open() {
   }
 }
 
-int run_program(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "import") == 0) {
+int run_program(const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "import") {
     host::prepare_console();
-    const std::vector<std::string_view> args(argv + 2, argv + argc);
-    return run_import(args);
+    const std::vector<std::string_view> rest(args.begin() + 1, args.end());
+    return run_import(rest);
   }
-  if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+  if (!args.empty()) {
+    if (args.size() == 1 && args[0] == "--help") {
       std::fputs(kHelp, stdout);
       return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (args.size() == 1 && args[0] == "--version") {
       std::puts("tarnex " TARNEX_VERSION);
       std::puts("Its files and messages follow version 6 (May 25, 2016).");
       std::printf("tarnex import reads HYDAT with SQLite %s.\n", std::string(import_sqlite_version()).c_str());
       return 0;
     }
-    std::fprintf(stderr, "tarnex: unexpected argument '%s'; usage: tarnex [--help | --version | import ...]\n", argv[1]);
+    std::fprintf(stderr, "tarnex: unexpected argument '%s'; usage: tarnex [--help | --version | import ...]\n",
+                 args[0].c_str());
     return 2;
   }
   // From here on the console carries the program's records byte for byte, each with the host's
@@ -131,7 +132,7 @@ int run_program(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int status = run_program(argc, argv);
+  const int status = run_program(host::arguments(argc, argv));
   hold_own_window_open();
   return status;
 }
