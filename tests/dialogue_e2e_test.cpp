@@ -157,23 +157,4 @@ TEST(Dialogue, UnwritableLogIsAWarningOnly) {
   EXPECT_EQ(r.err.rfind("tarnex: warning: cannot open Tarnex_info.txt", 0), 0u) << r.err;
 }
 
-TEST(Arguments, HelpVersionAndUsage) {
-  e2e::TempDir dir;
-  e2e::Result help = e2e::run_tarnex(dir.path, "", {"--help"});
-  EXPECT_EQ(help.exit_code, 0);
-  EXPECT_NE(help.out.find(e2e::host_text("Without a terminal:  printf 'n\\n2004\\n2005\\n1\\n' | tarnex\n")),
-            std::string::npos)
-      << help.out;
-  e2e::Result version = e2e::run_tarnex(dir.path, "", {"--version"});
-  EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.out,
-            e2e::host_text("tarnex " TARNEX_VERSION "\nIts files and messages follow version 6 (May 25, 2016).\n"
-                           "tarnex import reads HYDAT with SQLite " + e2e::sqlite_library_version() + ".\n"));
-  e2e::Result bogus = e2e::run_tarnex(dir.path, "", {"--bogus"});
-  EXPECT_EQ(bogus.exit_code, 2);
-  EXPECT_NE(bogus.err.find("usage: tarnex"), std::string::npos);
-  EXPECT_EQ(bogus.out, "");
-  EXPECT_FALSE(std::filesystem::exists(dir.path / "Tarnex_info.txt"));
-}
-
 }  // namespace

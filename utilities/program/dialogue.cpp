@@ -68,7 +68,7 @@ void ask(Run& run, rec::Target target, const char* what) {
 
 }  // namespace
 
-void ask_questions(Run& run) {
+void ask_questions(Run& run, const GivenAnswers& given) {
   rec::OutFile& con = run.console;
   con.list({"Run this program in the resrl\\WSC_data directory"});
   con.list({"required files:"});
@@ -84,21 +84,33 @@ void ask_questions(Run& run) {
   con.list({"Release data is ignored"});
   con.list({"and coefficients are taken from lake_rules.csv"});
   con.list({});
-  ask(run, run.answer1, "the natural-flow question (y/n)");
+  if (given.natural_flows)
+    run.answer1 = std::string_view(&*given.natural_flows, 1);
+  else
+    ask(run, run.answer1, "the natural-flow question (y/n)");
   run.natural_flow = run.answer1 == "y" || run.answer1 == "Y";
   con.list({});
   con.list({"What year would you like to start with yyyy?"});
   con.list({});
-  ask(run, run.START_YEAR, "the start year");
+  if (given.first_year)
+    run.START_YEAR = *given.first_year;
+  else
+    ask(run, run.START_YEAR, "the start year");
   con.list({});
   con.list({"enter the last year:"});
-  ask(run, run.END_YEAR, "the last year");
+  if (given.last_year)
+    run.END_YEAR = *given.last_year;
+  else
+    ask(run, run.END_YEAR, "the last year");
   // Not checked: years typed in the wrong order give zero or fewer years.
   run.year_count = static_cast<std::int64_t>(run.END_YEAR) - run.START_YEAR + 1;
   con.list({"Please enter 1 or 2 depending on:"});
   con.list({"1   lake_rules.csv "});
   con.list({"2   lake_rules_vantu.csv"});
-  ask(run, run.CHOICE, "the rules-file choice (1 or 2)");
+  if (given.rules)
+    run.CHOICE = *given.rules;
+  else
+    ask(run, run.CHOICE, "the rules-file choice (1 or 2)");
   run.FLN(1) = "lake_rules.csv";
   run.FLN(2) = "lake_rules_vantu.csv";
 }

@@ -26,10 +26,10 @@ int worker_threads() {
   return processors > 1 ? static_cast<int>(processors < 64 ? processors : 64) : 1;
 }
 
-void run_tarnex(Run& run) {
+void run_tarnex(Run& run, const GivenAnswers& given) {
   open_log(run);
   write_banner(run);
-  ask_questions(run);
+  ask_questions(run, given);
   check_rules_file(run);
   set_header_settings(run);
   count_rules(run);

@@ -9,7 +9,9 @@
 
 #include "host/host.h"
 #include "import/import.h"
+#include "program/arguments.h"
 #include "program/driver.h"
+#include "program/help.h"
 #include "records/line_end.h"
 #include "records/out_file.h"
 #include "state/run.h"
@@ -17,44 +19,13 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    "tarnex - write EnSim reservoir-release (yyyy0101_rel.tb0) and initial lake elevation\n"
-    "(yyyy0101_ill.pt2) files, one pair per year, from a lake-rules table and daily flow files.\n"
-    "\n"
-    "Run it in the station-data directory of a model set-up (resrl\\WSC_data, or\n"
-    "resrl_vantu\\WSC_data). It reads lake_rules.csv or lake_rules_vantu.csv, the optional\n"
-    "sub_basin_lakes.txt and each lake's ID_Daily_Flow_ts.csv and Flow_ID.csv, writes the\n"
-    "files to ..\\..\\resrl\\ and ..\\..\\level\\ (or resrl_vantu and level_vantu), and logs the\n"
-    "run to Tarnex_info.txt.\n"
-    "\n"
-    "It asks four questions, one answer per line:\n"
-    "  1. natural flows? y or n   (y: release files carry the header and coefficients only)\n"
-    "  2. the first year, yyyy\n"
-    "  3. the last year, yyyy\n"
-    "  4. the rules file: 1 for lake_rules.csv, 2 for lake_rules_vantu.csv\n"
-    "\n"
-    "Without a terminal:  printf 'n\\n2004\\n2005\\n1\\n' | tarnex\n"
-    "On Windows:          type answers.txt | tarnex.exe   (one answer per line)\n"
-    "\n"
-    "tarnex import [--rules 1|2] [--fill] [--replace] SOURCE...\n"
-    "  makes the station files, ID_Daily_Flow_ts.csv, of every lake of the rules table\n"
-    "  (lake_rules.csv; --rules 2: lake_rules_vantu.csv) from the sources given, run in the\n"
-    "  same directory. A SOURCE is told by its content: HYDAT, the national archive's SQLite\n"
-    "  database (Hydat.sqlite3), or a CSV download of the provider's web service or web pages\n"
-    "  (a date per line, or month columns). A station's days all come from the first SOURCE\n"
-    "  that has flows of it. --fill writes Flow_ID.csv instead, the file whose values fill\n"
-    "  the days the daily file leaves without one (recent provisional data next to the\n"
-    "  archive's approved data). A station file already there is kept unless --replace.\n"
-    "\n"
-    "Exit status: 0 done, 1 stopped with a message on standard output, 2 an input or\n"
-    "file error reported on standard error.\n";
-
 void report(const char* what) {
   std::fprintf(stderr, "tarnex: %s\n", what);
 }
 
-// Writes out what the run has said so far; a failure here can only be reported.
-int finish(Run& run, int status) {
+// Writes out what the run has said so far; a failure here can only be reported. A quiet
+// console is dropped when the run completed and written out whole when it did not.
+int finish(Run& run, int status, bool quiet) {
   try {
     run.log.close();
   } catch (const rec::Failure& e) {
@@ -62,7 +33,10 @@ int finish(Run& run, int status) {
     status = 2;
   }
   try {
-    run.console.flush();
+    if (quiet && status == 0)
+      run.console.discard();
+    else
+      run.console.release();
   } catch (const rec::Failure& e) {
     report(e.what());
     status = 2;
@@ -85,25 +59,39 @@ void hold_own_window_open() {
 }
 
 int run_program(const std::vector<std::string>& args) {
-  if (!args.empty() && args[0] == "import") {
-    host::prepare_console();
-    const std::vector<std::string_view> rest(args.begin() + 1, args.end());
-    return run_import(rest);
+  CommandLine line;
+  std::string problem;
+  if (!parse_command_line(args, line, problem)) {
+    report(problem.c_str());
+    return 2;
   }
-  if (!args.empty()) {
-    if (args.size() == 1 && args[0] == "--help") {
-      std::fputs(kHelp, stdout);
+  switch (line.command) {
+    case Command::help:
+      std::fputs(kRunHelp, stdout);
       return 0;
-    }
-    if (args.size() == 1 && args[0] == "--version") {
+    case Command::import_help:
+      std::fputs(kImportHelp, stdout);
+      return 0;
+    case Command::version:
       std::puts("tarnex " TARNEX_VERSION);
       std::puts("Its files and messages follow version 6 (May 25, 2016).");
       std::printf("tarnex import reads HYDAT with SQLite %s.\n", std::string(import_sqlite_version()).c_str());
       return 0;
+    case Command::run:
+    case Command::import:
+      break;
+  }
+  // Everything from here on, names given on the command line too, is taken from DIR.
+  if (line.directory) {
+    if (int err = host::change_directory(*line.directory); err != 0) {
+      std::fprintf(stderr, "tarnex: cannot enter directory '%s': %s\n", line.directory->c_str(), std::strerror(err));
+      return 2;
     }
-    std::fprintf(stderr, "tarnex: unexpected argument '%s'; usage: tarnex [--help | --version | import ...]\n",
-                 args[0].c_str());
-    return 2;
+  }
+  if (line.command == Command::import) {
+    host::prepare_console();
+    const std::vector<std::string_view> import_args(line.import_args.begin(), line.import_args.end());
+    return run_import(import_args);
   }
   // From here on the console carries the program's records byte for byte, each with the host's
   // line end (the texts above went through the C library, which gives it the same).
@@ -112,18 +100,19 @@ int run_program(const std::vector<std::string>& args) {
   Run run;
   run.console.attach(host::kStandardOutput, "standard output", false);
   run.console.set_line_buffered(true);
+  if (line.quiet) run.console.hold();
   run.answers.attach(host::kStandardInput, "standard input", false);
   try {
-    run_tarnex(run);
-    return finish(run, 0);
+    run_tarnex(run, line.answers);
+    return finish(run, 0, line.quiet);
   } catch (const Stop&) {
-    return finish(run, 1);
+    return finish(run, 1, line.quiet);
   } catch (const rec::Failure& e) {
-    int status = finish(run, 2);
+    int status = finish(run, 2, line.quiet);
     report(e.what());
     return status == 0 ? 2 : status;
   } catch (const std::bad_alloc&) {
-    finish(run, 2);
+    finish(run, 2, line.quiet);
     report("out of memory");
     return 2;
   }

@@ -51,6 +51,7 @@ void OutFile::direct(std::string_view text) {
 }
 
 void OutFile::flush() {
+  if (held_) return;
   if (fd_ < 0) {
     buf_.clear();
     return;

@@ -29,6 +29,17 @@ class OutFile {
   void attach(int fd, std::string name, bool owned, bool truncate_on_first_write = false);
   // Writes out every record at once (the console, so progress shows as it happens).
   void set_line_buffered(bool on) { line_buffered_ = on; }
+  // Keeps every record in memory, written out by nothing but release(); discard() drops them
+  // (a quiet console, shown only when the run fails).
+  void hold() { held_ = true; }
+  void release() {
+    held_ = false;
+    flush();
+  }
+  void discard() {
+    held_ = false;
+    buf_.clear();
+  }
   // Records written to a file that is not open are dropped.
   bool is_open() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
@@ -55,7 +66,7 @@ class OutFile {
   // For writers that format a record straight into the buffer; call written() after.
   std::string& buffer() { return buf_; }
   void written() {
-    if (line_buffered_ || buf_.size() >= kFlushAt) flush();
+    if (!held_ && (line_buffered_ || buf_.size() >= kFlushAt)) flush();
   }
 
   // Writes out the buffer; throws Failure naming the file when the write fails.
@@ -74,6 +85,7 @@ class OutFile {
   bool owned_ = false;
   bool truncate_pending_ = false;
   bool line_buffered_ = false;
+  bool held_ = false;
   std::string name_;
   std::string buf_;
 };
