@@ -1,16 +1,16 @@
 @echo off
-rem Runs tarnex.exe on the example set-up beside this file, with the answers of answers.txt
-rem (n, 2004, 2005, 1), wherever the folder was unpacked and whatever the current directory.
+rem Runs tarnex.exe on the example set-up beside this file, with the answers n, 2004, 2005, 1
+rem given as options (answers.txt holds the same, one per line, for "tarnex.exe < answers.txt"),
+rem wherever the folder was unpacked and whatever the current directory.
 rem Started from Explorer, it waits for a key before its window closes.
-rem setlocal keeps the caller's current directory: it is given back when the script ends.
+rem setlocal keeps the variables set here to this script.
 setlocal
 set "example=%~dp0"
 if not exist "%example%resrl\WSC_data\" (
   echo %example%resrl\WSC_data is missing: unpack the whole zip.
   exit /b 1
 )
-cd /d "%example%resrl\WSC_data"
-"%example%..\tarnex.exe" < "%example%answers.txt"
+"%example%..\tarnex.exe" -C "%example%resrl\WSC_data" --natural-flows n --years 2004-2005 --rules 1
 set status=%errorlevel%
 echo.
 echo Files written under %example%:

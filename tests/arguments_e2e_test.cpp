@@ -276,4 +276,31 @@ TEST(AnswerOptions, ImportWorksInTheDirectoryGiven) {
   }
 }
 
+// The README's loop over set-ups, run as it stands by a POSIX shell over three copies of the
+// example: each set-up's files those of a piped run, and nothing on standard output.
+TEST(AnswerOptions, ReadmeShellLoopOverSetUps) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a POSIX shell's loop (the cmd loop is run under Wine by CI)";
+#else
+  const std::string readme = e2e::read_file(e2e::source_dir() / "README.md");
+  const std::size_t section = readme.find("### In scripts");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t start = readme.find("```sh\n", section) + 6;
+  const std::string loop = readme.substr(start, readme.find("```", start) - start);
+  ASSERT_NE(loop.find("tarnex -C"), std::string::npos) << loop;
+  const Plan plan = read_plan("example");
+  const Outcome piped = run_on("example", plan.answers, {});
+  e2e::TempDir dir;
+  for (const char* setup : {"calibration_1", "calibration_2", "scenario_dry"})
+    fs::copy(fixture_dir("example") / "setup", dir.path / setup, fs::copy_options::recursive);
+  const std::string bin = fs::path(TARNEX_BINARY).parent_path().string();
+  const e2e::Result r = e2e::run_program("/bin/sh", {"-c", "PATH='" + bin + "':$PATH\n" + loop}, dir.path, "");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  for (const char* setup : {"calibration_1", "calibration_2", "scenario_dry"})
+    EXPECT_EQ(tree(dir.path / setup), piped.files) << setup;
+#endif
+}
+
 }  // namespace
