@@ -61,9 +61,16 @@ bool is_water_level(const StationRecord& s, std::string_view record) {
       record[end + 1] <= '9')
     return record[end + 1] == '2';
   rec::ListItem items[2];
-  std::int64_t param = 0;
-  return rec::list_items(record, items) == 2 && !items[1].null && rec::parse_int(items[1].text, param) == 0 &&
-         param == 2;
+  if (rec::list_items(record, items) != 2 || items[1].null) return false;
+  // As the read takes the value: one pair of quotes of either kind and the blanks inside taken
+  // off, so "2" (a character column as R's write.csv writes it) is a level too; "2.0" is not.
+  std::string_view param = items[1].text;
+  if (param.size() >= 2 && (param[0] == '"' || param[0] == '\'') && param.back() == param[0])
+    param = param.substr(1, param.size() - 2);
+  while (!param.empty() && param.front() == ' ') param.remove_prefix(1);
+  while (!param.empty() && param.back() == ' ') param.remove_suffix(1);
+  std::int64_t value = 0;
+  return rec::parse_int(param, value) == 0 && value == 2;
 }
 
 bool store_daily_record(LakeScan& scan, const rec::FileRecords& file, std::string_view raw) {

@@ -198,7 +198,7 @@ TEST_F(DailyFiles, UnreadableExportsErrorLineGivesTheCause) {
 // The download of both series: the levels (PARAM 2) follow the flows. Each is read, setting
 // the record state, and passed over: no value, no log line, not even for a date that cannot
 // be placed, and no record of the lake. An empty second field is no level, though REC_TEXT
-// still holds the 2 of the level before; a 2 written otherwise is one.
+// still holds the 2 of the level before; a 2 written otherwise, quoted too, is one.
 TEST_F(DailyFiles, WaterLevelsArePassedOverAndCounted) {
   lakes({"05AB001", "05AB002"}, 1998, 1998);
   file("05AB001_Daily_Flow_ts.csv",
@@ -211,7 +211,12 @@ TEST_F(DailyFiles, WaterLevelsArePassedOverAndCounted) {
        "05AB001,2,1997/12/31,358.4,\r\n"   // another year: counted all the same
        "05AB001,,1998/01/03,5.5,B\r\n"     // no level
        "05AB001 , 02 ,1998/01/04,358.5,\r\n"
-       "05AB001,2.0,1998/01/05,6.5,B\r\n"); // not an integer 2: a flow
+       "05AB001,2.0,1998/01/05,6.5,B\r\n"   // not an integer 2: a flow
+       "05AB001,\"2\",1998/01/06,358.6,\r\n"  // quoted, as R's write.csv writes a character column
+       "05AB001,'2',1998/01/07,358.7,\r\n"
+       "05AB001,\"2 \",1998/01/08,358.8,\r\n"
+       "05AB001,\"2.0\",1998/01/09,7.5,B\r\n"  // quoted, still not an integer 2
+       "05AB001,\"1\",1998/01/10,8.5,B\r\n");
   file("05AB002_Daily_Flow_ts.csv", "h\n05AB002,2,1998/01/01,200.5,\n");
   testing::internal::CaptureStderr();
   read_daily_files(run);
@@ -222,9 +227,11 @@ TEST_F(DailyFiles, WaterLevelsArePassedOverAndCounted) {
             " 1 1998 1 1 4.5\n"
             " 1 1998 3 1 5.5\n"
             " 1 1998 5 1 6.5\n"
+            " 1 1998 9 1 7.5\n"
+            " 1 1998 10 1 8.5\n"
             " Opened unit= 102  filename=05AB002_Daily_Flow_ts.csv     \n");
   EXPECT_EQ(err,
-            "tarnex: warning: 05AB001_Daily_Flow_ts.csv: 5 water-level records (PARAM 2) passed over; only flows are "
+            "tarnex: warning: 05AB001_Daily_Flow_ts.csv: 8 water-level records (PARAM 2) passed over; only flows are "
             "releases\n"
             "tarnex: warning: 05AB002_Daily_Flow_ts.csv: 1 water-level records (PARAM 2) passed over; only flows are "
             "releases\n");
