@@ -1,5 +1,6 @@
 #include "support/process.h"
 
+#include <csignal>
 #include <stdexcept>
 
 #include "support/e2e.h"
@@ -11,6 +12,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -90,10 +92,20 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
   return r;
 }
 
+bool has_file_size_limit() { return false; }
+
+Result run_program_with_file_limit(const fs::path&, const std::vector<std::string>&, const fs::path&,
+                                   const std::string&, long long) {
+  throw std::runtime_error("Windows holds no program to a file size");
+}
+
 #else
 
-Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
-                   const std::string& input) {
+namespace {
+
+// max_file_bytes < 0: no limit of the program's own.
+Result run_limited(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                   const std::string& input, long long max_file_bytes) {
   // Standard input, output and error go through files, so nothing can block on a pipe.
   TempDir io;
   const fs::path in = io.path / "in", out = io.path / "out", err = io.path / "err";
@@ -113,6 +125,13 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
     ::dup2(fi, 0);
     ::dup2(fo, 1);
     ::dup2(fe, 2);
+    if (max_file_bytes >= 0) {
+      // A signal ignored here would stay ignored in the program: the test would see the
+      // program's handling of the limit only if it made none of its own.
+      std::signal(SIGXFSZ, SIG_DFL);
+      const rlimit limit{static_cast<rlim_t>(max_file_bytes), static_cast<rlim_t>(max_file_bytes)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
@@ -124,6 +143,20 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
   r.out = read_file(out);
   r.err = read_file(err);
   return r;
+}
+
+}  // namespace
+
+Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                   const std::string& input) {
+  return run_limited(program, args, cwd, input, -1);
+}
+
+bool has_file_size_limit() { return true; }
+
+Result run_program_with_file_limit(const fs::path& program, const std::vector<std::string>& args,
+                                   const fs::path& cwd, const std::string& input, long long max_file_bytes) {
+  return run_limited(program, args, cwd, input, max_file_bytes);
 }
 
 #endif

@@ -19,4 +19,14 @@ struct Result {
 Result run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                    const std::filesystem::path& cwd, const std::string& input);
 
+// Whether run_program_with_file_limit can hold a program to a file size: POSIX hosts.
+bool has_file_size_limit();
+
+// As run_program, but no file the program writes may grow past max_file_bytes (as under
+// `ulimit -f`), and a write past it takes the host's default action (on Linux the end of the
+// program), whatever this process does with that signal. Throws where there is no such limit.
+Result run_program_with_file_limit(const std::filesystem::path& program, const std::vector<std::string>& args,
+                                   const std::filesystem::path& cwd, const std::string& input,
+                                   long long max_file_bytes);
+
 }  // namespace e2e

@@ -29,6 +29,12 @@ inline constexpr int kStandardOutput = 1;
 // reads any more a write error, reported, rather than the end of the program.
 void prepare_console();
 
+// Makes a write past the host's limit on a file's size (ulimit -f) fail with EFBIG, as a write
+// to a full disk fails with ENOSPC, so that it is reported and the temporary file removed; by
+// default a POSIX host ends the program there and then (SIGXFSZ), leaving its temporary file.
+// Called at the start, for the run and the import alike.
+void prepare_file_writes();
+
 // The program's arguments after its own name, in UTF-8: on Windows they are taken from the
 // command line the system keeps in UTF-16, so a name in any script arrives whole.
 std::vector<std::string> arguments(int argc, char** argv);

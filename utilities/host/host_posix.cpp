@@ -31,6 +31,8 @@ int open_retrying(const char* path, int flags, int& fd) {
 
 void prepare_console() { std::signal(SIGPIPE, SIG_IGN); }
 
+void prepare_file_writes() { std::signal(SIGXFSZ, SIG_IGN); }
+
 std::string native_name(std::string_view name) {
   std::string path(without_trailing_blanks(name));
   for (char& c : path)

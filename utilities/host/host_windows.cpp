@@ -98,6 +98,10 @@ void prepare_console() {
   _setmode(kStandardOutput, _O_BINARY);
 }
 
+// Windows has no limit on a file's size that ends a program: a write past what the disk holds
+// fails, as any other.
+void prepare_file_writes() {}
+
 std::string native_name(std::string_view name) { return std::string(without_trailing_blanks(name)); }
 
 bool has_separator(std::string_view name) { return name.find_first_of("/\\:") != std::string_view::npos; }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "records/input.h"
@@ -39,7 +40,18 @@ class HydatReader {
 
  private:
   [[noreturn]] void fail(const std::string& what) const { throw rec::Failure(shown_ + ": " + what); }
-  std::string message() const { return db_.db != nullptr ? sqlite3_errmsg(db_.db) : "out of memory"; }
+  std::string message() const {
+    if (db_.db == nullptr) return "out of memory";
+    std::string m = sqlite3_errmsg(db_.db);
+#ifndef _WIN32
+    // "disk I/O error" alone hides why: a full disk or a limit on a file's size (ulimit -f) met
+    // by the temporary files SQLite sorts the rows in. (Windows gives its own codes there.)
+    const int code = sqlite3_errcode(db_.db);
+    if ((code == SQLITE_IOERR || code == SQLITE_FULL) && sqlite3_system_errno(db_.db) != 0)
+      m += std::string(" (") + std::strerror(sqlite3_system_errno(db_.db)) + ")";
+#endif
+    return m;
+  }
   void prepare(Statement& s, const std::string& sql) {
     if (sqlite3_prepare_v2(db_.db, sql.c_str(), -1, &s.st, nullptr) != SQLITE_OK) fail("cannot read: " + message());
   }

@@ -121,6 +121,7 @@ int run_program(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::prepare_file_writes();
   const int status = run_program(host::arguments(argc, argv));
   hold_own_window_open();
   return status;
