@@ -13,11 +13,11 @@
 
 // Reads the download at path (shown as shown) of that layout, the source numbered source: the
 // flows of every table station no earlier source gave go to days (the station file writer), in
-// date order, a day
-// given twice taken from its later line; levels are noted. A line whose first field is no
-// table station (a banner, a header, a trailer, an empty line) is passed over unread. Throws
-// rec::Failure naming the file, the line and its text when a table station's line cannot be
-// read (a value that is no number, a date the calendar does not have).
+// date order, a day given twice taken from its later line; levels are noted. A line whose first
+// field is no table station (a banner, a header, a trailer, an empty line) is passed over
+// unread. Throws rec::Failure naming the file, the line and its text when a table station's
+// line cannot be read (a value that is no number, a date the calendar does not have); then no
+// day has been handed on.
 void read_csv_source(const std::string& path, const std::string& shown, StationLayout layout, int source,
                      StationSet& stations, StationDays& days);
 
