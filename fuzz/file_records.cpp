@@ -1,7 +1,8 @@
-// The record source over arbitrary file bytes: line feeds, carriage returns, NUL, 0x1A, no
-// final line end. The first input byte chooses how the file starts, so that the input's lines
-// also meet the end of the first block the source reads (the rest of a line then comes from
-// the next read) and lines longer than a block; bytes two and three say where.
+// The record source over arbitrary file bytes, and over the same bytes in memory: line feeds,
+// carriage returns, NUL, 0x1A, no final line end. The first input byte chooses how the file
+// starts, so that the input's lines also meet the end of the first block the source reads (the
+// rest of a line then comes from the next read) and lines longer than a block; bytes two and
+// three say where.
 #include "checks.h"
 
 #include <algorithm>
@@ -44,6 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::check(src.at_end(), "not at the end after the last record");
   fuzz::check(src.next(rec) == 0 && src.next(rec) == 0, "a record after the last");
   fuzz::check(src.records_read() == static_cast<long>(want.size()), "records miscounted at the end");
+  // The same bytes in memory give the same records.
+  rec::MemoryRecords memory(content, "fuzz input");
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    fuzz::check(memory.next(rec) == 1 && rec == want[k], "in memory, record " + std::to_string(k + 1) + " differs");
+    fuzz::check(memory.records_read() == static_cast<long>(k + 1), "in memory, records miscounted");
+  }
+  fuzz::check(memory.next(rec) == 0, "in memory, a record after the last");
   for (std::size_t at = 0, lf; at < content.size(); at = lf + 1) {
     lf = std::min(content.find('\n', at), content.size());
     if (lf - at >= kBlock) {

@@ -56,7 +56,7 @@ class CsvReader {
       : shown_(shown), layout_(layout), source_(source), stations_(stations), gathered_(stations.all().size()) {}
 
   void line(std::string_view text, long number);
-  void write(StationWriter& writer);
+  void write(StationDays& days);
 
  private:
   [[noreturn]] void fail(const std::string& cause) const {
@@ -190,40 +190,53 @@ void CsvReader::line(std::string_view text, long number) {
   }
 }
 
-void CsvReader::write(StationWriter& writer) {
+void CsvReader::write(StationDays& days) {
   for (std::size_t s = 0; s < gathered_.size(); ++s) {
     Gathered& g = gathered_[s];
     if (g.days.empty()) continue;
     std::stable_sort(g.days.begin(), g.days.end(),
                      [](const SourceDay& a, const SourceDay& b) { return a.date < b.date; });
-    writer.begin(stations_.all()[s], source_);
+    days.begin(stations_.all()[s], source_);
     for (std::size_t k = 0; k < g.days.size(); ++k) {
       const SourceDay& day = g.days[k];
       if (k + 1 < g.days.size() && g.days[k + 1].date == day.date) continue;  // the later line wins
       if (day.has_value)
-        writer.day(day.date, day.value, std::string_view(g.symbols).substr(day.symbol_at, day.symbol_size));
+        days.day(day.date, day.value, std::string_view(g.symbols).substr(day.symbol_at, day.symbol_size));
     }
-    writer.end();
+    days.end();
     g = Gathered();
+  }
+}
+
+// Every record of the source to the reader.
+void read_records(rec::RecordSource& records, const std::string& shown, CsvReader& reader) {
+  std::string_view record;
+  for (;;) {
+    const int got = records.next(record);
+    if (got == 0) break;
+    if (got != 1) throw rec::Failure(shown + ": cannot read: " + std::strerror(got));
+    reader.line(record, records.records_read());
   }
 }
 
 }  // namespace
 
 void read_csv_source(const std::string& path, const std::string& shown, StationLayout layout, int source,
-                     StationSet& stations, StationWriter& writer) {
+                     StationSet& stations, StationDays& days) {
   int fd = -1;
   if (int err = host::open_read(path, fd); err != 0) throw rec::Failure(shown + ": cannot open: " + std::strerror(err));
   rec::FileRecords file;
   file.attach(fd, shown, true);
   CsvReader reader(shown, layout, source, stations);
-  std::string_view record;
-  for (;;) {
-    const int got = file.next(record);
-    if (got == 0) break;
-    if (got != 1) throw rec::Failure(shown + ": cannot read: " + std::strerror(got));
-    reader.line(record, file.records_read());
-  }
+  read_records(file, shown, reader);
   file.close();
-  reader.write(writer);
+  reader.write(days);
+}
+
+void read_csv_bytes(std::string_view bytes, const std::string& shown, StationLayout layout, int source,
+                    StationSet& stations, StationDays& days) {
+  rec::MemoryRecords records(bytes, shown);
+  CsvReader reader(shown, layout, source, stations);
+  read_records(records, shown, reader);
+  reader.write(days);
 }

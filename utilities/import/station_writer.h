@@ -11,20 +11,21 @@
 
 #include "import/dates.h"
 #include "import/import_stations.h"
+#include "import/station_days.h"
 #include "records/year_file.h"
 
-class StationWriter {
+class StationWriter final : public StationDays {
  public:
   explicit StationWriter(bool fill) : fill_(fill) {}
 
   // Starts the days of the station from the source.
-  void begin(Station& station, int source);
+  void begin(Station& station, int source) override;
   // A day with a value, each later than the one before; the file is opened with the first.
-  void day(Date date, float value, std::string_view symbol);
+  void day(Date date, float value, std::string_view symbol) override;
   // Ends the station. With a day written it takes the source, its days are counted and its
   // file (unless kept) waits, finished, to be put in place; without one it stays as it was.
   // Throws rec::Failure naming a file that cannot be written.
-  void end();
+  void end() override;
 
  private:
   void open_file();

@@ -1,9 +1,11 @@
-// Where records come from: a file or standard input read in large blocks, or one in-memory line.
+// Where records come from: a file or standard input read in large blocks, bytes already in
+// memory, or one in-memory line.
 #pragma once
 
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rec {
@@ -90,6 +92,32 @@ class FileRecords : public RecordSource {
   std::vector<char> buf_;
   std::size_t begin_ = 0;  // first byte not yet delivered
   std::size_t end_ = 0;    // one past the last byte read
+};
+
+// Lines of bytes in memory, cut as FileRecords cuts a file's: a record ends at LF, a CR right
+// before the LF is not part of it, a last line without a line end is a record. The bytes must
+// outlive the records.
+class MemoryRecords final : public RecordSource {
+ public:
+  MemoryRecords(std::string_view bytes, std::string name) : rest_(bytes), name_(std::move(name)) {}
+  int next(std::string_view& rec) override {
+    if (rest_.empty()) return 0;
+    const std::size_t lf = rest_.find('\n');
+    rec = rest_.substr(0, lf);
+    if (lf == std::string_view::npos) {
+      rest_ = std::string_view();
+    } else {
+      rest_.remove_prefix(lf + 1);
+      if (!rec.empty() && rec.back() == '\r') rec.remove_suffix(1);
+    }
+    ++records_read_;
+    return 1;
+  }
+  std::string_view name() const override { return name_; }
+
+ private:
+  std::string_view rest_;
+  std::string name_;
 };
 
 // One in-memory record (the LINE buffer): a read that needs a second record meets end of file.

@@ -87,3 +87,26 @@ TEST(FileRecords, ReadErrorMetReadingAheadIsReportedByNext) {
   EXPECT_GT(f.next(rec), 1);
   EXPECT_TRUE(f.at_end());
 }
+
+// Bytes in memory are cut into the records a file of those bytes gives, with the same numbers:
+// a CR is dropped only right before an LF, a last line without a line end counts.
+TEST(MemoryRecords, GivesTheRecordsOfTheSameBytesInAFile) {
+  e2e::TempDir dir;
+  auto all = [](rec::RecordSource& source) {
+    std::vector<std::string> got;
+    std::string_view rec;
+    while (source.next(rec) == 1) got.push_back(std::string(rec) + "#" + std::to_string(source.records_read()));
+    EXPECT_EQ(source.next(rec), 0);
+    return got;
+  };
+  const std::string contents[] = {"", "\n", "\r\n", "\n\n", "a\r\n\nlast", "x\r", "a\rb\r\r\nc", std::string("n\0l\n", 4)};
+  for (const std::string& content : contents) {
+    e2e::write_file(dir.path / "f", content);
+    int fd = -1;
+    ASSERT_EQ(host::open_read((dir.path / "f").string(), fd), 0);
+    rec::FileRecords file;
+    file.attach(fd, "f", true);
+    rec::MemoryRecords memory(content, "f");
+    EXPECT_EQ(all(memory), all(file)) << content;
+  }
+}
