@@ -1,7 +1,7 @@
 // The floor of a run that must make its yearly files last: the least a run can do to read its
 // inputs and leave its outputs as the program leaves them. Reads each input whole in 1 MiB
 // blocks, then writes each output, in order, with as many bytes as the run wrote there: a
-// yearly file through the program's own YearFile (temporary file, forced to the disk, put in
+// yearly file through the program's own DurableFile (temporary file, forced to the disk, put in
 // place, directory forced), the log written plainly. Nothing is formatted.
 //
 //   tarnex_durable_floor < plan
@@ -13,7 +13,7 @@
 
 #include "host/host.h"
 #include "records/out_file.h"
-#include "records/year_file.h"
+#include "records/durable_file.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ int main() {
       std::cin >> bytes >> std::ws;
       std::getline(std::cin, path);
       if (what == "durable") {
-        YearFile file;
+        DurableFile file;
         if (file.open(path) != 0) throw rec::Failure("cannot open " + path);
         put_bytes(file.out(), bytes, block);
         file.commit();

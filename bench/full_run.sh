@@ -11,7 +11,7 @@
 # each yearly file and its directory entry to the disk before it names it. A second floor, the
 # durable floor (bench/durable_floor.cpp, built with the benchmarks), reads the inputs the same
 # way and writes every file the run writes with the run's sizes, the yearly files and report
-# pictures through the program's own YearFile (forced to the disk and put in place), the log
+# pictures through the program's own DurableFile (forced to the disk and put in place), the log
 # plainly; the program's ratio to it is printed too. A third, the bytes floor, is the durable
 # floor with nothing forced to the disk: the bytes read into one block kept and written. `cat`
 # takes a fresh buffer for each input file, which on a machine where a fresh page is dear is most

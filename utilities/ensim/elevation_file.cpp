@@ -38,7 +38,7 @@ constexpr std::string_view kSuffix = "0101_ill.pt2";
 
 void write_elevation_file(Run& run, const YearNow& y) {
   compose_yearly_name(run, kElevationUnit, y.year, kDirectory, kVantuDirectory, kSuffix);
-  YearFile file;
+  DurableFile file;
   open_year_file(run, file, kElevationUnit, false);
   write_header_block(file.out().buffer(), run, EnsimKind::point_set, read_local_clock());
   write_points(file.out().buffer(), run, run.n, y);

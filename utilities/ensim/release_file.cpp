@@ -98,7 +98,7 @@ void format_release_rows(std::string& out, const float* columns, std::size_t str
 bool release_rows_wanted(const Run& run) { return !run.natural_flow && run.DATA_FOUND; }
 
 void write_release_file(Run& run, const YearNow& y, std::vector<float>& columns, const std::string* rows) {
-  YearFile file;
+  DurableFile file;
   open_year_file(run, file, kReleaseUnit, true);
   std::string& out = file.out().buffer();
   write_header_block(out, run, EnsimKind::release_series, read_local_clock());

@@ -20,11 +20,11 @@ void report_open(Run& run, int status, std::int32_t unit, bool ask_for_directory
 
 }  // namespace
 
-void open_year_file(Run& run, YearFile& file, std::int32_t unit, bool ask_for_directory) {
+void open_year_file(Run& run, DurableFile& file, std::int32_t unit, bool ask_for_directory) {
   report_open(run, file.open(run.FLN(unit).view()), unit, ask_for_directory);
 }
 
-void close_year_file(Run& run, YearFile& file, std::int32_t unit) {
+void close_year_file(Run& run, DurableFile& file, std::int32_t unit) {
   file.commit(run.year_directories);
   const rec::Text<60>& name = run.FLN(unit);
   run.log.list({"Closed unit ", unit, " Filename=  ", name.part(1, 30)});

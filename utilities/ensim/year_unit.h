@@ -9,22 +9,22 @@
 
 #include <cstdint>
 
-#include "records/year_file.h"
+#include "records/durable_file.h"
 
 struct Run;
 
 // Opens file for the name held in FLN entry unit and reports it on the console. When it cannot
 // be opened, the console gets the name, the status and (for the release file) the question
 // about its directory, and the run stops.
-void open_year_file(Run& run, YearFile& file, std::int32_t unit, bool ask_for_directory);
+void open_year_file(Run& run, DurableFile& file, std::int32_t unit, bool ask_for_directory);
 
 // Puts the finished file in place and reports it closed in the log, then on the console.
-void close_year_file(Run& run, YearFile& file, std::int32_t unit);
+void close_year_file(Run& run, DurableFile& file, std::int32_t unit);
 
 // A yearly file opened and written ahead of the run, on another thread, under the name the
 // run gives it in FLN entry unit when it comes to it.
 struct FileAhead {
-  std::optional<YearFile> file;
+  std::optional<DurableFile> file;
   int open_status = 0;  // the open's answer: the file is open when 0
   std::string failure;  // the text of the write that failed; empty when none did
 

@@ -6,7 +6,7 @@
 
 #include "gaps/gap_files.h"
 #include "gaps/gap_tally.h"
-#include "records/year_file.h"
+#include "records/durable_file.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void warn(std::string_view subject, const std::string& what) {
 
 template <class Write>
 void write_one(std::string_view subject, std::string_view name, Write write) {
-  YearFile file;
+  DurableFile file;
   if (int status = file.open(name); status != 0) {
     warn(subject, "cannot write " + std::string(name) + ": " + std::strerror(status));
     return;

@@ -18,7 +18,7 @@
 #include "lakes/rules_rows.h"
 #include "records/line_end.h"
 #include "records/out_file.h"
-#include "records/year_file.h"
+#include "records/durable_file.h"
 #include "stations/station_layout.h"
 
 namespace {

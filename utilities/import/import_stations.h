@@ -10,7 +10,7 @@
 
 #include "import/dates.h"
 #include "records/text.h"
-#include "records/year_file.h"
+#include "records/durable_file.h"
 
 // A row of the rules table that names the station: where the table puts its lake.
 struct TableRow {

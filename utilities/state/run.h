@@ -9,7 +9,7 @@
 #include "records/out_file.h"
 #include "records/source.h"
 #include "records/text.h"
-#include "records/year_file.h"
+#include "records/durable_file.h"
 #include "state/filled_days.h"
 #include "state/lake_tables.h"
 #include "state/station_record.h"

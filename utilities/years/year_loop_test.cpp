@@ -14,7 +14,7 @@
 
 #include "ensim/header_block.h"
 #include "host/host.h"
-#include "records/year_file.h"
+#include "records/durable_file.h"
 #include "state/run.h"
 #include "state/stop.h"
 #include "state/value_array.h"
@@ -378,7 +378,7 @@ TEST_F(YearLoop, FilesMadeAheadEndAsOnOneProcessor) {
 
 TEST_F(YearLoop, UnfinishedOrFailedFileLeavesNoTemporaryFile) {
   {
-    YearFile f;
+    DurableFile f;
     ASSERT_EQ(f.open("..\\..\\resrl\\a.tb0"), 0);
     f.out().buffer() += "partial\n";
     EXPECT_EQ(written().size(), 1u);  // the temporary file
@@ -386,7 +386,7 @@ TEST_F(YearLoop, UnfinishedOrFailedFileLeavesNoTemporaryFile) {
   EXPECT_TRUE(written().empty());
 
   // The final name has become a directory with something in it: the rename fails.
-  YearFile f;
+  DurableFile f;
   ASSERT_EQ(f.open("..\\..\\resrl\\b.tb0"), 0);
   fs::create_directories(dir.path / "resrl" / "b.tb0" / "inside");
   f.out().buffer() += "whole\n";
@@ -404,13 +404,13 @@ TEST_F(YearLoop, UnfinishedOrFailedFileLeavesNoTemporaryFile) {
 
 namespace {
 
-TEST(YearFileAccess, ReadOnlyFileOfEarlierRunIsRefusedNotReplaced) {
+TEST(DurableFileAccess, ReadOnlyFileOfEarlierRunIsRefusedNotReplaced) {
   if (e2e::ignores_read_only_files()) GTEST_SKIP() << "root may write any file";
   e2e::TempDir dir;
   const fs::path kept = dir.path / "20040101_rel.tb0";
   e2e::write_file(kept, "earlier run\n");
   fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  YearFile f;
+  DurableFile f;
   EXPECT_EQ(f.open(kept.string()), EACCES);
   EXPECT_EQ(e2e::read_file(kept), "earlier run\n");
 }

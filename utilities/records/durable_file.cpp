@@ -1,4 +1,4 @@
-#include "records/year_file.h"
+#include "records/durable_file.h"
 
 #include <cerrno>
 #include <charconv>
@@ -44,15 +44,15 @@ void remove_stale_temporaries(const std::string& final_path) {
 
 }  // namespace
 
-YearFile::~YearFile() { discard(); }
+DurableFile::~DurableFile() { discard(); }
 
-void YearFile::discard() {
+void DurableFile::discard() {
   out_.abandon();
   if (!temp_.empty()) host::remove(temp_);
   temp_.clear();
 }
 
-int YearFile::open(std::string_view name) {
+int DurableFile::open(std::string_view name) {
   discard();
   final_ = host_path(name);
   // A name that is a directory (a year below 1000 leaves the directory prefix alone) cannot be
@@ -108,7 +108,7 @@ void DirectoryChanges::sync() {
     }
 }
 
-FinishedFile YearFile::finish() {
+FinishedFile DurableFile::finish() {
   try {
     // The data must be on the disk before the name is: a rename that reached the disk ahead
     // of the data it names leaves an empty or short file under the final name after a power

@@ -1,4 +1,4 @@
-#include "records/year_file.h"
+#include "records/durable_file.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ struct FailingSyncs {
   ~FailingSyncs() { host::make_syncs_fail(0); }
 };
 
-void write_year(YearFile& file, const std::string& text) {
+void write_year(DurableFile& file, const std::string& text) {
   file.out().buffer() += text;
   file.out().written();
 }
@@ -36,7 +36,7 @@ void write_year(YearFile& file, const std::string& text) {
 // A sync that fails is a failed write: the file is not put in place, the earlier run's file
 // stays as it was (or there stays none) and no temporary file is left. The same commit with
 // syncs working replaces it, so the failure comes from the sync alone.
-TEST(YearFile, FailedSyncKeepsTheEarlierFile) {
+TEST(DurableFile, FailedSyncKeepsTheEarlierFile) {
   for (const bool earlier : {true, false}) {
     SCOPED_TRACE(earlier ? "earlier file" : "no earlier file");
     e2e::TempDir dir;
@@ -44,7 +44,7 @@ TEST(YearFile, FailedSyncKeepsTheEarlierFile) {
     if (earlier) e2e::write_file(target, "earlier run\n");
     const std::set<std::string> before = names_in(dir.path);
     {
-      YearFile file;
+      DurableFile file;
       ASSERT_EQ(file.open(target.string()), 0);
       write_year(file, "this run\n");
       FailingSyncs failing(EIO);
@@ -60,7 +60,7 @@ TEST(YearFile, FailedSyncKeepsTheEarlierFile) {
       EXPECT_EQ(e2e::read_file(target), "earlier run\n");
     }
 
-    YearFile file;
+    DurableFile file;
     ASSERT_EQ(file.open(target.string()), 0);
     write_year(file, "this run\n");
     file.commit();
@@ -72,7 +72,7 @@ TEST(YearFile, FailedSyncKeepsTheEarlierFile) {
 // Files committed with their directory's sync left for later are in place at once; the later
 // sync forces each directory once and, when it fails, names the last file put in place in that
 // directory, whose change of name may not have reached the disk.
-TEST(YearFile, DirectorySyncLeftForLaterNamesTheLastFile) {
+TEST(DurableFile, DirectorySyncLeftForLaterNamesTheLastFile) {
   e2e::TempDir dir;
   fs::create_directory(dir.path / "resrl");
   fs::create_directory(dir.path / "level");
@@ -81,7 +81,7 @@ TEST(YearFile, DirectorySyncLeftForLaterNamesTheLastFile) {
     SCOPED_TRACE(failing ? "failing syncs" : "working syncs");
     DirectoryChanges changes;
     for (const std::string& name : names) {
-      YearFile file;
+      DurableFile file;
       ASSERT_EQ(file.open((dir.path / name).string()), 0);
       write_year(file, name + "\n");
       file.commit(&changes);
@@ -102,7 +102,7 @@ TEST(YearFile, DirectorySyncLeftForLaterNamesTheLastFile) {
 
 // Finished files wait under their temporary names, closed, with the earlier files in place;
 // each goes in place when asked, and one never put in place leaves nothing behind.
-TEST(YearFile, FinishedFilesGoInPlaceWhenAsked) {
+TEST(DurableFile, FinishedFilesGoInPlaceWhenAsked) {
   e2e::TempDir dir;
   const fs::path kept = dir.path / "05AA008_Daily_Flow_ts.csv";
   const fs::path dropped = dir.path / "08MF005_Daily_Flow_ts.csv";
@@ -111,7 +111,7 @@ TEST(YearFile, FinishedFilesGoInPlaceWhenAsked) {
   {
     std::vector<FinishedFile> done;
     for (const fs::path& p : {kept, dropped}) {
-      YearFile file;
+      DurableFile file;
       ASSERT_EQ(file.open(p.string()), 0);
       write_year(file, "this run\n");
       done.push_back(file.finish());

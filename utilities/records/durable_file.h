@@ -1,8 +1,9 @@
-// A yearly output file written safely: the records go to a temporary file in the same
-// directory, which replaces the file of the final name only once it is complete, on the disk
-// and closed. A failed or interrupted run, or a crash of the system, therefore never leaves a
-// truncated file under a final name, and an earlier run's complete file survives a failed
-// rewrite.
+// A file the program leaves behind for good (the yearly files, the gap report and pictures,
+// the station files of an import), written durably: the records go to a temporary file in the
+// same directory, which replaces the file of the final name only once it is complete, on the
+// disk and closed. A failed or interrupted run or import, a full disk, or a crash of the system
+// therefore never leaves a truncated file under a final name, and an earlier complete file
+// survives a failed rewrite.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@
 #include "records/out_file.h"
 #include "records/text.h"
 
-// The directories whose entries yearly files changed, each forced to the disk once, after the
+// The directories whose entries durable files changed, each forced to the disk once, after the
 // last file put in place in it: a rename that has not reached the disk brings back the earlier
 // complete file after a crash of the system, never a partial one, so it may wait for the last.
 class DirectoryChanges {
@@ -49,13 +50,13 @@ class FinishedFile {
 
   // Puts the file in place under its final name in one step, replacing an earlier file, and
   // forces the rename to the disk (or leaves that to changes). Throws rec::Failure as
-  // YearFile::commit does; the temporary file is then removed.
+  // DurableFile::commit does; the temporary file is then removed.
   void put_in_place(DirectoryChanges* changes = nullptr);
   // The final name as the program shows it.
   const std::string& shown() const { return shown_; }
 
  private:
-  friend class YearFile;
+  friend class DurableFile;
   void discard();
 
   std::string final_;
@@ -63,13 +64,13 @@ class FinishedFile {
   std::string shown_;
 };
 
-class YearFile {
+class DurableFile {
  public:
-  YearFile() = default;
-  YearFile(const YearFile&) = delete;
-  YearFile& operator=(const YearFile&) = delete;
+  DurableFile() = default;
+  DurableFile(const DurableFile&) = delete;
+  DurableFile& operator=(const DurableFile&) = delete;
   // A file not committed (a stop or failure while it is open) leaves no temporary file behind.
-  ~YearFile();
+  ~DurableFile();
 
   // Opens the temporary file (name.tmpPID) for the file named name (as the program shows it,
   // backslashes included), after removing the temporary files of that name left by runs that
