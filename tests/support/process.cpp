@@ -62,7 +62,8 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
   fs::path exe = program;
   exe.make_preferred();
   std::wstring command = quoted(exe.wstring());
-  for (const std::string& a : args) command += L" " + quoted(fs::path(a).wstring());
+  // The arguments are UTF-8, as the program receives them.
+  for (const std::string& a : args) command += L" " + quoted(fs::path(std::u8string(a.begin(), a.end())).wstring());
   fs::path dir = cwd;
   dir.make_preferred();
 

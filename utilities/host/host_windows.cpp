@@ -1,6 +1,9 @@
 // The host layer on Windows. Files are opened with CreateFile and handed to the program as C
 // runtime descriptors in binary mode; reads and writes go to the handle itself, so no byte is
 // translated on the way. Windows errors become the C error numbers a POSIX host would give.
+// The program's text is UTF-8 throughout; names go to Windows through the wide (UTF-16) calls,
+// since the ANSI ones reach only the characters of one code page (a Polish or Inuktitut folder
+// name has none in Western Europe's), and a console is given characters.
 #include "host/host.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -11,8 +14,11 @@
 #endif
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 
@@ -71,11 +77,117 @@ int error_number(DWORD error) {
 
 HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
-DWORD attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+// A name of the program in UTF-16. Bytes that are no UTF-8 (a name read from a table saved in
+// the ANSI code page) are read in that code page, as Windows' own narrow calls would.
+std::wstring wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  UINT page = CP_UTF8;
+  int n = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (n == 0) {
+    page = CP_ACP;
+    n = MultiByteToWideChar(page, 0, text.data(), size, nullptr, 0);
+  }
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(page, page == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0, text.data(), size, w.data(), n);
+  return w;
+}
+
+std::string utf8(const wchar_t* text, int size) {
+  if (size <= 0) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, size, nullptr, 0, nullptr, nullptr);
+  std::string s(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, size, s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+std::string utf8(const wchar_t* text) { return utf8(text, static_cast<int>(wcslen(text))); }
+
+DWORD attributes(const std::string& path) { return GetFileAttributesW(wide(path).c_str()); }
+
+// A console handle answers GetConsoleMode; the NUL device is a character device too, but not.
+bool is_console(HANDLE h) {
+  DWORD mode = 0;
+  return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_CHAR && GetConsoleMode(h, &mode);
+}
+
+// A console is given characters: the UTF-8 of a write goes to WriteConsoleW as UTF-16, whatever
+// the console's code page. A character cut by the end of one write waits for the next, per
+// standard stream.
+std::string console_pending[3];
+
+// How many bytes of text end with a whole UTF-8 sequence: all but a cut last one.
+std::size_t whole_characters(const std::string& text) {
+  const std::size_t n = text.size();
+  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+    const unsigned char c = static_cast<unsigned char>(text[n - back]);
+    if ((c & 0xC0) == 0x80) continue;
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return length > back ? n - back : n;
+  }
+  return n;
+}
+
+int write_console(HANDLE h, int fd, const char* data, std::size_t size) {
+  std::string& pending = console_pending[fd];
+  pending.append(data, size);
+  const std::size_t whole = whole_characters(pending);
+  // Bytes that are no UTF-8 show as U+FFFD.
+  const int bytes = static_cast<int>(whole);
+  std::wstring text(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, pending.data(), bytes, nullptr, 0)), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, pending.data(), bytes, text.data(), static_cast<int>(text.size()));
+  pending.erase(0, whole);
+  const wchar_t* at = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    // Older consoles take a few thousand characters a call; a surrogate pair stays whole.
+    DWORD want = left > 8192 ? 8192 : static_cast<DWORD>(left);
+    if (want < left && IS_HIGH_SURROGATE(at[want - 1])) --want;
+    DWORD n = 0;
+    if (!WriteConsoleW(h, at, want, &n, nullptr)) return error_number(GetLastError());
+    if (n == 0) return EIO;
+    at += n;
+    left -= n;
+  }
+  return 0;
+}
+
+// The messages written through the C library (fprintf to standard error) reach a console as
+// bytes, which it reads in its output code page: while the program runs that is UTF-8. The page
+// the console had is given back when the program ends, and when Ctrl+C or closing the window
+// ends it, since the shell that shares the window reads its own output in that page.
+UINT console_page_before = 0;
+
+void give_back_console_page() {
+  if (console_page_before != 0) SetConsoleOutputCP(console_page_before);
+}
+
+BOOL WINAPI on_console_event(DWORD) {
+  give_back_console_page();
+  return FALSE;  // the usual handling follows: the program ends
+}
+
+struct Utf8ConsolePage {
+  Utf8ConsolePage() {
+    if (!is_console(GetStdHandle(STD_ERROR_HANDLE)) && !is_console(GetStdHandle(STD_OUTPUT_HANDLE))) return;
+    const UINT page = GetConsoleOutputCP();
+    if (page == 0 || page == CP_UTF8 || !SetConsoleOutputCP(CP_UTF8)) return;
+    console_page_before = page;
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+  }
+  ~Utf8ConsolePage() {
+    std::fflush(nullptr);
+    give_back_console_page();
+  }
+  Utf8ConsolePage(const Utf8ConsolePage&) = delete;
+  Utf8ConsolePage& operator=(const Utf8ConsolePage&) = delete;
+};
+
+const Utf8ConsolePage utf8_console_page;
 
 // Opens path with CreateFile; 0 and a descriptor owning the handle, or the error number.
 int open_handle(const std::string& path, DWORD access, DWORD share, DWORD disposition, int flags, int& fd) {
-  HANDLE h = CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(wide(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     // Windows refuses to open a directory as a file with "access denied".
@@ -109,7 +221,7 @@ bool has_separator(std::string_view name) { return name.find_first_of("/\\:") !=
 bool exists(const std::string& path) {
   // Opening for no access follows a symbolic link to its target and is refused by no sharing
   // mode; a link whose target is gone fails.
-  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  HANDLE h = CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
   CloseHandle(h);
@@ -157,6 +269,7 @@ int read(int fd, char* buf, std::size_t size, std::size_t& got) {
 int write(int fd, const char* data, std::size_t size) {
   const HANDLE h = handle_of(fd);
   if (h == INVALID_HANDLE_VALUE) return EBADF;
+  if ((fd == 1 || fd == 2) && is_console(h)) return write_console(h, fd, data, size);
   while (size > 0) {
     const DWORD want = size > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(size);
     DWORD n = 0;
@@ -185,7 +298,7 @@ int check_writable(const std::string& path) {
 }
 
 int replace(const std::string& from, const std::string& to) {
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
   const DWORD error = GetLastError();
   if (error == ERROR_ACCESS_DENIED) {
     // Refused for a file that may be written: another program holds it open.
@@ -198,16 +311,23 @@ int replace(const std::string& from, const std::string& to) {
   return error_number(error);
 }
 
-int remove(const std::string& path) { return DeleteFileA(path.c_str()) ? 0 : error_number(GetLastError()); }
+int remove(const std::string& path) { return DeleteFileW(wide(path).c_str()) ? 0 : error_number(GetLastError()); }
 
 std::vector<std::string> arguments(int argc, char** argv) {
+  // argv holds the command line in the ANSI code page, every other character a '?'.
   std::vector<std::string> args;
+  int count = 0;
+  if (LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count); words != nullptr) {
+    for (int k = 1; k < count; ++k) args.push_back(utf8(words[k]));
+    LocalFree(words);
+    return args;
+  }
   for (int k = 1; k < argc; ++k) args.emplace_back(argv[k]);
   return args;
 }
 
 int change_directory(const std::string& path) {
-  return SetCurrentDirectoryA(path.c_str()) ? 0 : error_number(GetLastError());
+  return SetCurrentDirectoryW(wide(path).c_str()) ? 0 : error_number(GetLastError());
 }
 
 long process_id() { return static_cast<long>(GetCurrentProcessId()); }
@@ -233,12 +353,12 @@ std::vector<std::string> directory_names(const std::string& path) {
   std::string pattern = path;
   if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':') pattern += '\\';
   pattern += '*';
-  WIN32_FIND_DATAA entry;
-  HANDLE find = FindFirstFileA(pattern.c_str(), &entry);
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW(wide(pattern).c_str(), &entry);
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
-    names.emplace_back(entry.cFileName);
-  } while (FindNextFileA(find, &entry));
+    names.push_back(utf8(entry.cFileName));
+  } while (FindNextFileW(find, &entry));
   FindClose(find);
   return names;
 }
@@ -275,16 +395,6 @@ void prepare_pages(void*, std::size_t) {}
 void* dense_pages(std::size_t bytes) { return bytes == 0 ? nullptr : zeroed_pages(bytes); }
 
 void release_dense_pages(void* p, std::size_t bytes) { release_pages(p, bytes); }
-
-namespace {
-
-// A console handle answers GetConsoleMode; the NUL device is a character device too, but not.
-bool is_console(HANDLE h) {
-  DWORD mode = 0;
-  return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_CHAR && GetConsoleMode(h, &mode);
-}
-
-}  // namespace
 
 ConsoleFacts console_facts() {
   ConsoleFacts f;
