@@ -327,7 +327,12 @@ std::vector<std::string> arguments(int argc, char** argv) {
 }
 
 int change_directory(const std::string& path) {
-  return SetCurrentDirectoryW(wide(path).c_str()) ? 0 : error_number(GetLastError());
+  if (SetCurrentDirectoryW(wide(path).c_str())) return 0;
+  const DWORD error = GetLastError();
+  // Windows answers a file's name with "the directory name is invalid"; a POSIX host's ENOTDIR
+  // says it better.
+  if (error == ERROR_DIRECTORY && exists(path) && !is_directory(path)) return ENOTDIR;
+  return error_number(error);
 }
 
 long process_id() { return static_cast<long>(GetCurrentProcessId()); }
