@@ -17,20 +17,7 @@ namespace {
 
 fs::path fixture_dir(const std::string& name) { return e2e::source_dir() / "tests" / "fixtures" / name; }
 
-// The working directory within the set-up and the four answers of a fixture's run.txt.
-struct Plan {
-  std::string cwd;
-  std::string answers;
-};
-Plan read_plan(const std::string& fixture) {
-  std::istringstream in(e2e::read_file(fixture_dir(fixture) / "run.txt"));
-  Plan p;
-  std::string line;
-  std::getline(in, p.cwd);
-  std::getline(in, line);  // the exit status: the piped run is the reference here
-  while (std::getline(in, line)) p.answers += line + "\n";
-  return p;
-}
+e2e::RunPlan plan_of(const std::string& fixture) { return e2e::read_plan(fixture_dir(fixture) / "run.txt"); }
 
 // Every file under root with its content; line 9 of an EnSim file (the clock) taken out.
 std::map<std::string, std::string> tree(const fs::path& root) {
@@ -61,7 +48,7 @@ Outcome run_on(const std::string& fixture, const std::string& input, const std::
                bool from_root = false) {
   e2e::TempDir dir;
   fs::copy(fixture_dir(fixture) / "setup", dir.path, fs::copy_options::recursive);
-  const Plan plan = read_plan(fixture);
+  const e2e::RunPlan plan = plan_of(fixture);
   Outcome o;
   o.result = e2e::run_tarnex(from_root ? dir.path : dir.path / plan.cwd, input, args);
   o.files = tree(dir.path);
@@ -96,7 +83,7 @@ std::vector<std::string> all_four(const std::string& answers) {
 TEST(AnswerOptions, EqualThePipedRun) {
   for (const char* fixture : {"example", "natural_flow", "choice_2", "lake_3_twice", "missing_release_dir"}) {
     SCOPED_TRACE(fixture);
-    const Plan plan = read_plan(fixture);
+    const e2e::RunPlan plan = plan_of(fixture);
     const Outcome piped = run_on(fixture, plan.answers, {});
     EXPECT_NE(piped.result.out, "");
     expect_same(run_on(fixture, "", all_four(plan.answers)), piped);
@@ -112,7 +99,7 @@ TEST(AnswerOptions, PartlyGivenEqualTheWholePipedRun) {
     std::vector<std::string> args;
     std::string input;  // standard input of the run with options
   };
-  const std::string choice_2 = read_plan("choice_2").answers;
+  const std::string choice_2 = plan_of("choice_2").answers;
   const std::string first_three = choice_2.substr(0, choice_2.rfind('\n', choice_2.size() - 2) + 1);
   ASSERT_EQ(choice_2.substr(first_three.size()), "2\n");
   const std::vector<Case> cases = {
@@ -129,7 +116,7 @@ TEST(AnswerOptions, PartlyGivenEqualTheWholePipedRun) {
 
 // -C: the run works in the set-up's station-data folder, started from the set-up's root.
 TEST(AnswerOptions, DirectoryOptionRunsThereFromElsewhere) {
-  const Plan plan = read_plan("example");
+  const e2e::RunPlan plan = plan_of("example");
   const Outcome piped = run_on("example", plan.answers, {});
   for (const char* option : {"-C", "--directory"}) {
     SCOPED_TRACE(option);
@@ -145,7 +132,7 @@ TEST(AnswerOptions, DirectoryOptionRunsThereFromElsewhere) {
 TEST(AnswerOptions, QuietShowsTheConsoleOnlyWhenTheRunFails) {
   for (const char* fixture : {"example", "missing_release_dir"}) {
     SCOPED_TRACE(fixture);
-    const Plan plan = read_plan(fixture);
+    const e2e::RunPlan plan = plan_of(fixture);
     Outcome piped = run_on(fixture, plan.answers, {});
     const Outcome quiet = run_on(fixture, plan.answers, {"--quiet"});
     if (piped.result.exit_code == 0) piped.result.out.clear();
@@ -175,7 +162,7 @@ TEST(AnswerOptions, RefusedArgumentsChangeNothing) {
        "tarnex: cannot enter directory 'no_such_folder': No such file or directory\n"},
       {{"-C", "lake_rules.csv"}, "tarnex: cannot enter directory 'lake_rules.csv': Not a directory\n"},
   };
-  const Plan plan = read_plan("example");
+  const e2e::RunPlan plan = plan_of("example");
   for (const auto& [args, line] : cases) {
     SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
     e2e::TempDir dir;
@@ -288,7 +275,7 @@ TEST(AnswerOptions, ReadmeShellLoopOverSetUps) {
   const std::size_t start = readme.find("```sh\n", section) + 6;
   const std::string loop = readme.substr(start, readme.find("```", start) - start);
   ASSERT_NE(loop.find("tarnex -C"), std::string::npos) << loop;
-  const Plan plan = read_plan("example");
+  const e2e::RunPlan plan = plan_of("example");
   const Outcome piped = run_on("example", plan.answers, {});
   e2e::TempDir dir;
   for (const char* setup : {"calibration_1", "calibration_2", "scenario_dry"})

@@ -67,30 +67,13 @@ void expect_same_file(const fs::path& got_path, const fs::path& want_path, const
   }
 }
 
-struct RunPlan {
-  std::string cwd;
-  int exit_code = 0;
-  std::string answers;
-};
-
-RunPlan read_plan(const fs::path& file) {
-  std::istringstream in(e2e::read_file(file));
-  RunPlan s;
-  std::getline(in, s.cwd);
-  std::string line;
-  std::getline(in, line);
-  s.exit_code = std::stoi(line);
-  while (std::getline(in, line)) s.answers += line + "\n";
-  return s;
-}
-
 // Each fixture runs on one processor (TARNEX_THREADS=1), with three threads reading the
 // station files ahead, and as the program chooses (TARNEX_THREADS empty: one per processor).
 class YearsEndToEnd : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {};
 
 TEST_P(YearsEndToEnd, EveryFileAsExpected) {
   const fs::path fixture = e2e::source_dir() / "tests" / "fixtures" / std::get<0>(GetParam());
-  const RunPlan plan = read_plan(fixture / "run.txt");
+  const e2e::RunPlan plan = e2e::read_plan(fixture / "run.txt");
   e2e::TempDir dir;
   fs::copy(fixture / "setup", dir.path, fs::copy_options::recursive);
   // A set-up may hold files of an earlier run: this run's files replace them whole.

@@ -89,6 +89,17 @@ std::vector<std::string> split_lines(const std::string& text, std::string_view e
 
 fs::path source_dir() { return TARNEX_SOURCE_DIR; }
 
+RunPlan read_plan(const fs::path& run_txt) {
+  std::istringstream in(read_file(run_txt));
+  RunPlan plan;
+  std::getline(in, plan.cwd);
+  std::string line;
+  std::getline(in, line);
+  plan.exit_code = std::stoi(line);
+  while (std::getline(in, line)) plan.answers += line + "\n";
+  return plan;
+}
+
 Result run_tarnex(const fs::path& cwd, const std::string& input, const std::vector<std::string>& args) {
   return run_program(TARNEX_BINARY, args, cwd, input);
 }

@@ -39,4 +39,13 @@ std::vector<std::string> split_lines(const std::string& text, std::string_view e
 // The project's source directory.
 std::filesystem::path source_dir();
 
+// A whole-run fixture's run.txt: the working directory within the set-up, the exit status, then
+// the four answers, one per line.
+struct RunPlan {
+  std::string cwd;
+  int exit_code = 0;
+  std::string answers;
+};
+RunPlan read_plan(const std::filesystem::path& run_txt);
+
 }  // namespace e2e

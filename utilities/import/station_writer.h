@@ -39,6 +39,6 @@ class StationWriter final : public StationDays {
   Date month_ = 0;      // yyyymm of the days before
   std::string prefix_;  // their line between the identifier and the day: ",1,yyyy/mm/" or ",yyyy-mm-"
   std::string rest_;    // a line after its identifier
-  DurableFile file_;       // the station's file, used again from station to station
+  DurableFile file_;    // the station's file, used again from station to station
   bool open_ = false;
 };

@@ -175,24 +175,24 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& line,
     } else if (take_option(arg, "--natural-flows", args, k, value)) {
       given_before = line.answers.natural_flows.has_value();
       const std::string_view v = value.text;
-      if (!given_before && (v == "y" || v == "Y" || v == "n" || v == "N"))
+      if (v == "y" || v == "Y" || v == "n" || v == "N")
         line.answers.natural_flows = v[0];
-      else if (!given_before)
+      else
         problem = refused_value("--natural-flows", "y or n", value);
     } else if (take_option(arg, "--years", args, k, value)) {
       given_before = line.answers.first_year.has_value();
-      if (!given_before && !read_years(value.text, line.answers))
+      if (!read_years(value.text, line.answers))
         problem = refused_value("--years", "FIRST-LAST or YEAR (digits, FIRST not after LAST)", value);
     } else if (take_option(arg, "--rules", args, k, value)) {
       given_before = line.answers.rules.has_value();
-      if (!given_before && (value.text == "1" || value.text == "2"))
+      if (value.text == "1" || value.text == "2")
         line.answers.rules = value.text == "1" ? 1 : 2;
-      else if (!given_before)
+      else
         problem = refused_value("--rules", "1 (lake_rules.csv) or 2 (lake_rules_vantu.csv)", value);
     } else {
       problem = "unknown option '" + std::string(arg) + "'";
     }
-    if (given_before) problem = spelled + " given twice";
+    if (given_before) problem = spelled + " given twice";  // whatever its value
     if (!problem.empty()) break;
     if (spelled != "--version" && run_option.empty()) run_option = spelled;
   }
