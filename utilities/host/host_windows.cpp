@@ -142,12 +142,16 @@ class ConsoleWriters {
 
   void finish() {
     const std::lock_guard<std::mutex> hold(lock_);
-    for (std::unique_ptr<ConsoleText>& text : text_)
-      if (text) text->finish();
+    finish_held();
   }
 
  private:
   static BOOL WINAPI on_console_event(DWORD);
+
+  void finish_held() {
+    for (std::unique_ptr<ConsoleText>& text : text_)
+      if (text) text->finish();
+  }
 
   std::mutex lock_;
   std::unique_ptr<ConsoleText> text_[3];  // by descriptor: 1 and 2
@@ -156,8 +160,11 @@ class ConsoleWriters {
 
 ConsoleWriters console_writers;
 
+// Runs on a thread of its own. A write still under way (a console whose output the user has
+// paused) is not waited for: it writes its own characters, and the program ends regardless.
 BOOL WINAPI ConsoleWriters::on_console_event(DWORD) {
-  console_writers.finish();
+  std::unique_lock<std::mutex> hold(console_writers.lock_, std::try_to_lock);
+  if (hold.owns_lock()) console_writers.finish_held();
   return FALSE;  // the usual handling follows: the program ends
 }
 
