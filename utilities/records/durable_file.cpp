@@ -117,7 +117,7 @@ int DurableFile::open(std::string_view name) {
   if (int status = host::check_writable(final_); status != 0) return status;
   // The machine's name too: two machines running in one folder of a network drive have
   // process ids of their own.
-  const std::string tag = machine_tag(host::machine_name());
+  static const std::string tag = machine_tag(host::machine_name());
   remove_stale_temporaries(final_, tag);
   std::string temp = final_ + std::string(kTempMark) + "-" + tag + "-" + std::to_string(host::process_id());
   int fd = -1;
