@@ -328,18 +328,26 @@ int replace(const std::string& from, const std::string& to, HeldFile* held) {
   if (held != nullptr) *held = HeldFile::none;
   const std::wstring source = wide(from), target = wide(to);
   const ULONGLONG start = GetTickCount64();
+  bool waited = false, tried_again = false;
   for (;;) {
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
     const DWORD error = GetLastError();
     const bool sharing = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
     if (!sharing && error != ERROR_ACCESS_DENIED) return error_number(error);
     const HeldFile found = held_open(to) ? HeldFile::to : held_open(from) ? HeldFile::from : HeldFile::none;
-    if (!sharing && found == HeldFile::none) return refusal(to);
+    if (!sharing && found == HeldFile::none) {
+      // Neither file held: the target cannot be replaced for what it is, unless the program
+      // that held one let it go after the rename was refused, which one more try tells.
+      if (!waited || tried_again) return refusal(to);
+      tried_again = true;
+      continue;
+    }
     if (GetTickCount64() - start >= kHeldWaitMs) {
       if (held != nullptr) *held = found;
       return EBUSY;
     }
     Sleep(kHeldRetryMs);
+    waited = true;
   }
 }
 
