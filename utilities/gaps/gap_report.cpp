@@ -1,11 +1,11 @@
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "gaps/gap_files.h"
 #include "gaps/gap_tally.h"
+#include "host/host.h"
 #include "records/durable_file.h"
 
 namespace {
@@ -13,8 +13,7 @@ namespace {
 // The report is an aid beside the model's inputs: a file of it that cannot be written is
 // reported and the run's outcome stays as it is.
 void warn(std::string_view subject, const std::string& what) {
-  std::fprintf(stderr, "tarnex: warning: %.*s: %s\n", static_cast<int>(subject.size()), subject.data(),
-               what.c_str());
+  host::write_text(host::kStandardError, "tarnex: warning: " + std::string(subject) + ": " + what + "\n");
 }
 
 template <class Write>

@@ -2,20 +2,20 @@
 // whole period, and the run would otherwise end as any other: a typo in an identifier, an
 // export saved under another name, a record that ends before the years asked. Said once per
 // lake on standard error, with what the run saw of its files.
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "gaps/gap_files.h"
 #include "gaps/gap_tally.h"
 #include "gaps/svg_parts.h"
+#include "host/host.h"
 #include "host/host_files.h"
 #include "records/format.h"
 #include "state/run.h"
 
 namespace {
 
-void warn(const std::string& text) { std::fprintf(stderr, "tarnex: warning: %s\n", text.c_str()); }
+void warn(const std::string& text) { host::write_text(host::kStandardError, "tarnex: warning: " + text + "\n"); }
 
 // The first reason that holds, from what the station passes saw of the lake's files; the names
 // are those the passes looked for, all 7 characters of the identifier included.

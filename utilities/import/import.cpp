@@ -1,7 +1,6 @@
 #include "import/import.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -23,7 +22,7 @@
 
 namespace {
 
-void report(const std::string& text) { std::fprintf(stderr, "tarnex: import: %s\n", text.c_str()); }
+void report(const std::string& text) { host::write_text(host::kStandardError, "tarnex: import: " + text + "\n"); }
 
 constexpr std::string_view kLayoutsRead =
     "tarnex import reads a HYDAT database, a web-service download (ID,Date,Parameter,Value,Symbol) and the "

@@ -1,6 +1,5 @@
 #include "program/dialogue.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,8 +13,8 @@ void open_log(Run& run) {
   // The old log stays until this run writes its first line to it.
   int fd = -1;
   if (int err = host::open_write("Tarnex_info.txt", fd); err != 0) {
-    std::fprintf(stderr, "tarnex: warning: cannot open Tarnex_info.txt (%s); the run goes on without a log\n",
-                 std::strerror(err));
+    host::write_text(host::kStandardError, "tarnex: warning: cannot open Tarnex_info.txt (" +
+                                               std::string(std::strerror(err)) + "); the run goes on without a log\n");
     return;
   }
   run.log.attach(fd, "Tarnex_info.txt", true, true);

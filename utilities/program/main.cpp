@@ -1,6 +1,5 @@
 // tarnex: writes a model set-up's yearly reservoir-release and initial lake elevation files
 // from its lake-rules table and its lakes' daily flow files.
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -19,8 +18,13 @@
 
 namespace {
 
-void report(const char* what) {
-  std::fprintf(stderr, "tarnex: %s\n", what);
+// Messages go to standard error through the host layer, which gives a console window their
+// characters whatever its code page, from the first message on. In pieces, since it also
+// reports running out of memory.
+void report(std::string_view what) {
+  host::write_text(host::kStandardError, "tarnex: ");
+  host::write_text(host::kStandardError, what);
+  host::write_text(host::kStandardError, "\n");
 }
 
 // Writes out what the run has said so far; a failure here can only be reported. A quiet
@@ -48,7 +52,6 @@ int finish(Run& run, int status, bool quiet) {
 // run's messages, errors included, with it: it waits for Enter (or the end of input) first.
 void hold_own_window_open() {
   if (!host::owns_console_window(host::console_facts())) return;
-  std::fflush(stdout);
   const std::string end(rec::kLineEnd);
   const std::string prompt = end + "Press Enter to close this window." + end;
   if (host::write(host::kStandardOutput, prompt.data(), prompt.size()) != 0) return;
@@ -62,20 +65,21 @@ int run_program(const std::vector<std::string>& args) {
   CommandLine line;
   std::string problem;
   if (!parse_command_line(args, line, problem)) {
-    report(problem.c_str());
+    report(problem);
     return 2;
   }
   switch (line.command) {
     case Command::help:
-      std::fputs(kRunHelp, stdout);
+      host::write_text(host::kStandardOutput, kRunHelp);
       return 0;
     case Command::import_help:
-      std::fputs(kImportHelp, stdout);
+      host::write_text(host::kStandardOutput, kImportHelp);
       return 0;
     case Command::version:
-      std::puts("tarnex " TARNEX_VERSION);
-      std::puts("Its files and messages follow version 6 (May 25, 2016).");
-      std::printf("tarnex import reads HYDAT with SQLite %s.\n", std::string(import_sqlite_version()).c_str());
+      host::write_text(host::kStandardOutput, "tarnex " TARNEX_VERSION "\n"
+                                              "Its files and messages follow version 6 (May 25, 2016).\n"
+                                              "tarnex import reads HYDAT with SQLite " +
+                                                  std::string(import_sqlite_version()) + ".\n");
       return 0;
     case Command::run:
     case Command::import:
@@ -84,7 +88,7 @@ int run_program(const std::vector<std::string>& args) {
   // Everything from here on, names given on the command line too, is taken from DIR.
   if (line.directory) {
     if (int err = host::change_directory(*line.directory); err != 0) {
-      std::fprintf(stderr, "tarnex: cannot enter directory '%s': %s\n", line.directory->c_str(), std::strerror(err));
+      report("cannot enter directory '" + *line.directory + "': " + std::strerror(err));
       return 2;
     }
   }
@@ -94,7 +98,7 @@ int run_program(const std::vector<std::string>& args) {
     return run_import(import_args);
   }
   // From here on the console carries the program's records byte for byte, each with the host's
-  // line end (the texts above went through the C library, which gives it the same).
+  // line end (the texts above were given it by write_text).
   host::prepare_console();
 
   Run run;

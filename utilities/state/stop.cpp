@@ -1,7 +1,8 @@
 #include "state/stop.h"
 
-#include <cstdio>
+#include <string>
 
+#include "host/host.h"
 #include "records/line_end.h"
 #include "records/out_file.h"
 #include "state/run.h"
@@ -20,8 +21,7 @@ namespace {
 
 void to_standard_error(Run& run, std::string_view prefix, std::string_view text) {
   if (run.console.is_open()) run.console.flush();
-  std::fprintf(stderr, "%.*s%.*s\n", static_cast<int>(prefix.size()), prefix.data(), static_cast<int>(text.size()),
-               text.data());
+  host::write_text(host::kStandardError, std::string(prefix).append(text) + "\n");
 }
 
 }  // namespace
