@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "import/catalogue.h"
 #include "records/input.h"
 #include "records/out_file.h"
 
@@ -37,6 +38,7 @@ class HydatReader {
   void names_and_locations();
   void flows(StationWriter& writer);
   void levels();
+  std::vector<CatalogueStation> catalogue();
 
  private:
   [[noreturn]] void fail(const std::string& what) const { throw rec::Failure(shown_ + ": " + what); }
@@ -247,7 +249,63 @@ void HydatReader::flows(StationWriter& writer) {
   }
 }
 
+std::vector<CatalogueStation> HydatReader::catalogue() {
+  if (!has_table("STATIONS")) fail("a database without the table STATIONS of HYDAT's stations");
+  std::vector<CatalogueStation> stations;
+  Statement s;
+  prepare(s,
+          "SELECT STATION_NUMBER, STATION_NAME, PROV_TERR_STATE_LOC, HYD_STATUS, LATITUDE, LONGITUDE, "
+          "DRAINAGE_AREA_GROSS FROM STATIONS");
+  const auto real = [&](int column, float& v) {
+    if (sqlite3_column_type(s.st, column) == SQLITE_NULL) return false;
+    v = static_cast<float>(sqlite3_column_double(s.st, column));
+    return true;
+  };
+  while (step(s)) {
+    CatalogueStation& c = stations.emplace_back();
+    c.id = text(s, 0);
+    c.key = station_key(c.id);
+    c.name = text(s, 1);
+    c.province = text(s, 2);
+    c.status = text(s, 3);
+    c.located = real(4, c.latitude) && real(5, c.longitude);
+    c.has_area = real(6, c.area);
+  }
+  sort_by_key(stations);
+
+  // The years of daily flows and levels as the catalogue lists them; a station listed in
+  // several rows of a kind (by its kinds of sediment data) spans them all.
+  if (has_table("STN_DATA_RANGE")) {
+    Statement r;
+    prepare(r,
+            "SELECT STATION_NUMBER, DATA_TYPE, MIN(YEAR_FROM), MAX(YEAR_TO) FROM STN_DATA_RANGE "
+            "WHERE DATA_TYPE IN ('Q', 'H') AND YEAR_FROM IS NOT NULL GROUP BY STATION_NUMBER, DATA_TYPE");
+    while (step(r)) {
+      CatalogueStation* c = find_station(stations, station_key(text(r, 0)));
+      if (c == nullptr) continue;
+      YearSpan& span = text(r, 1) == "Q" ? c->flows : c->levels;
+      span.first = sqlite3_column_int(r.st, 2);
+      span.last = sqlite3_column_type(r.st, 3) == SQLITE_NULL ? span.first : sqlite3_column_int(r.st, 3);
+    }
+  }
+  if (has_table("STN_REGULATION")) {
+    Statement r;
+    prepare(r, "SELECT STATION_NUMBER, MAX(REGULATED) FROM STN_REGULATION WHERE REGULATED IS NOT NULL "
+               "GROUP BY STATION_NUMBER");
+    while (step(r))
+      if (CatalogueStation* c = find_station(stations, station_key(text(r, 0))); c != nullptr)
+        c->regulated = sqlite3_column_int(r.st, 1) != 0 ? 1 : 0;
+  }
+  return stations;
+}
+
 }  // namespace
+
+std::vector<CatalogueStation> read_hydat_catalogue(const std::string& path, const std::string& shown) {
+  StationSet none;  // the catalogue is read for no table's stations
+  HydatReader hydat(path, shown, -1, none);
+  return hydat.catalogue();
+}
 
 std::string read_hydat(const std::string& path, const std::string& shown, int source, StationSet& stations,
                        StationWriter& writer) {

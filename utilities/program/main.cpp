@@ -9,6 +9,7 @@
 
 #include "host/host.h"
 #include "import/import.h"
+#include "import/stations.h"
 #include "program/arguments.h"
 #include "program/driver.h"
 #include "program/help.h"
@@ -72,6 +73,9 @@ int run_program(const std::vector<std::string>& args) {
     case Command::import_help:
       std::fputs(kImportHelp, stdout);
       return 0;
+    case Command::stations_help:
+      std::fputs(kStationsHelp, stdout);
+      return 0;
     case Command::version:
       std::puts("tarnex " TARNEX_VERSION);
       std::puts("Its files and messages follow version 6 (May 25, 2016).");
@@ -79,6 +83,7 @@ int run_program(const std::vector<std::string>& args) {
       return 0;
     case Command::run:
     case Command::import:
+    case Command::stations:
       break;
   }
   // Everything from here on, names given on the command line too, is taken from DIR.
@@ -92,6 +97,11 @@ int run_program(const std::vector<std::string>& args) {
     host::prepare_console();
     const std::vector<std::string_view> import_args(line.import_args.begin(), line.import_args.end());
     return run_import(import_args);
+  }
+  if (line.command == Command::stations) {
+    host::prepare_console();
+    const std::vector<std::string_view> stations_args(line.import_args.begin(), line.import_args.end());
+    return run_stations(stations_args);
   }
   // From here on the console carries the program's records byte for byte, each with the host's
   // line end (the texts above went through the C library, which gives it the same).
