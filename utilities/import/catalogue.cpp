@@ -1,6 +1,7 @@
 #include "import/catalogue.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "import/import_report.h"
@@ -91,8 +92,17 @@ std::string station_key(std::string_view id) {
 }
 
 void sort_by_key(std::vector<CatalogueStation>& stations) {
-  std::stable_sort(stations.begin(), stations.end(),
-                   [](const CatalogueStation& a, const CatalogueStation& b) { return a.key < b.key; });
+  const auto by_key = [](const CatalogueStation& a, const CatalogueStation& b) { return a.key < b.key; };
+  if (std::is_sorted(stations.begin(), stations.end(), by_key)) return;
+  // Their order found first, then each station moved once.
+  std::vector<std::size_t> order(stations.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return by_key(stations[a], stations[b]); });
+  std::vector<CatalogueStation> sorted;
+  sorted.reserve(stations.size());
+  for (std::size_t k : order) sorted.push_back(std::move(stations[k]));
+  stations = std::move(sorted);
 }
 
 const CatalogueStation* find_station(const std::vector<CatalogueStation>& stations, std::string_view key) {

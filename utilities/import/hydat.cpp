@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -274,27 +275,29 @@ std::vector<CatalogueStation> HydatReader::catalogue() {
   sort_by_key(stations);
 
   // The years of daily flows and levels as the catalogue lists them; a station listed in
-  // several rows of a kind (by its kinds of sediment data) spans them all.
+  // several rows of a kind spans them all. (Gathered here rather than grouped by SQLite, which
+  // would sort the rows first.)
   if (has_table("STN_DATA_RANGE")) {
     Statement r;
     prepare(r,
-            "SELECT STATION_NUMBER, DATA_TYPE, MIN(YEAR_FROM), MAX(YEAR_TO) FROM STN_DATA_RANGE "
-            "WHERE DATA_TYPE IN ('Q', 'H') AND YEAR_FROM IS NOT NULL GROUP BY STATION_NUMBER, DATA_TYPE");
+            "SELECT STATION_NUMBER, DATA_TYPE, YEAR_FROM, YEAR_TO FROM STN_DATA_RANGE "
+            "WHERE DATA_TYPE IN ('Q', 'H') AND YEAR_FROM IS NOT NULL");
     while (step(r)) {
       CatalogueStation* c = find_station(stations, station_key(text(r, 0)));
       if (c == nullptr) continue;
       YearSpan& span = text(r, 1) == "Q" ? c->flows : c->levels;
-      span.first = sqlite3_column_int(r.st, 2);
-      span.last = sqlite3_column_type(r.st, 3) == SQLITE_NULL ? span.first : sqlite3_column_int(r.st, 3);
+      const int first = sqlite3_column_int(r.st, 2);
+      const int last = sqlite3_column_type(r.st, 3) == SQLITE_NULL ? first : sqlite3_column_int(r.st, 3);
+      if (span.first == 0 || first < span.first) span.first = first;
+      if (span.last == 0 || last > span.last) span.last = last;
     }
   }
   if (has_table("STN_REGULATION")) {
     Statement r;
-    prepare(r, "SELECT STATION_NUMBER, MAX(REGULATED) FROM STN_REGULATION WHERE REGULATED IS NOT NULL "
-               "GROUP BY STATION_NUMBER");
+    prepare(r, "SELECT STATION_NUMBER, REGULATED FROM STN_REGULATION WHERE REGULATED IS NOT NULL");
     while (step(r))
       if (CatalogueStation* c = find_station(stations, station_key(text(r, 0))); c != nullptr)
-        c->regulated = sqlite3_column_int(r.st, 1) != 0 ? 1 : 0;
+        c->regulated = std::max(c->regulated, sqlite3_column_int(r.st, 1) != 0 ? 1 : 0);
   }
   return stations;
 }
