@@ -9,7 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "import/catalogue.h"
 #include "records/input.h"
 #include "records/out_file.h"
 
