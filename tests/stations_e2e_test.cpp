@@ -292,16 +292,16 @@ TEST(Stations, AddToTheSecondTableBesideASubBasinList) {
   e2e::TempDir dir;
   e2e::run_sql(dir.path / "hydat.db", archive(false));
   e2e::write_file(dir.path / "lake_rules_vantu.csv", kHeader + "\n-97,50,1,05AB001,1,1,0,0,0,1,1,1\n");
-  e2e::write_file(dir.path / "Sub_Basin_Lakes.txt", "1\n");
+  e2e::write_file(dir.path / "sub_basin_lakes.txt", "1\n");
   const e2e::Result r = stations(dir.path, {"--rules=2", "hydat.db", "--add", "05OJ010", "02OB011"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(e2e::read_file(dir.path / "lake_rules_vantu.csv"),
             kHeader + "\n-97,50,1,05AB001,1,1,0,0,0,1,1,1\n" + bonnet_row(2) + "\n" + assomption_row(3) + "\n");
   EXPECT_EQ(e2e::lf_text(r.err),
-            "tarnex: stations: warning: Sub_Basin_Lakes.txt chooses the lakes the run writes: add lakes 2 and 3 to it "
+            "tarnex: stations: warning: sub_basin_lakes.txt chooses the lakes the run writes: add lakes 2 and 3 to it "
             "for the run to write them\n");
   EXPECT_EQ(e2e::names_in(dir.path),
-            (std::set<std::string>{"hydat.db", "lake_rules_vantu.csv", "Sub_Basin_Lakes.txt"}));
+            (std::set<std::string>{"hydat.db", "lake_rules_vantu.csv", "sub_basin_lakes.txt"}));
 }
 
 // From an empty station-data folder: --add makes the table (the archive named from -C's folder),
