@@ -161,6 +161,10 @@ TEST(AnswerOptions, RefusedArgumentsChangeNothing) {
       {{"-C", "no_such_folder", "--years", "2004"},
        "tarnex: cannot enter directory 'no_such_folder': No such file or directory\n"},
       {{"-C", "lake_rules.csv"}, "tarnex: cannot enter directory 'lake_rules.csv': Not a directory\n"},
+      {{"stations", "Hydat.sqlite3", "--add", "05QA002", "--name", "lake"},
+       "tarnex: stations: --add takes identifiers only, not --name; usage: tarnex stations HYDAT [ID...] [--name "
+       "TEXT] [--province XX] [--near LAT,LON [--km N]] [--csv], or tarnex [-C DIR] stations HYDAT --add [--rules "
+       "1|2] ID...\n"},
   };
   const e2e::RunPlan plan = plan_of("example");
   for (const auto& [args, line] : cases) {
@@ -187,6 +191,8 @@ TEST(AnswerOptions, HelpForEachCommand) {
       {{"help", "import"}, "usage: tarnex import [-C DIR]"},
       {{"import", "-h"}, "usage: tarnex import [-C DIR]"},
       {{"-C", "elsewhere", "import", "Hydat.sqlite3", "--help"}, "usage: tarnex import [-C DIR]"},
+      {{"help", "stations"}, "usage: tarnex stations HYDAT [ID...]"},
+      {{"stations", "Hydat.sqlite3", "--add", "05QA002", "--help"}, "usage: tarnex stations HYDAT [ID...]"},
   };
   for (const auto& [args, start] : cases) {
     SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
@@ -206,16 +212,10 @@ TEST(AnswerOptions, HelpForEachCommand) {
                            "tarnex import reads HYDAT with SQLite " + e2e::sqlite_library_version() + ".\n"));
 }
 
-// Each option is spelled alike, with the same value form, in --help, the manual page's OPTIONS
-// section and the README.
-TEST(AnswerOptions, EachOptionDocumentedAlike) {
-  e2e::TempDir dir;
-  const std::string help = e2e::lf_text(e2e::run_tarnex(dir.path, "", {"--help"}).out) +
-                           e2e::lf_text(e2e::run_tarnex(dir.path, "", {"help", "import"}).out);
-  std::string man = e2e::read_file(e2e::source_dir() / "cmake" / "tarnex.1.in");
-  man = man.substr(man.find(".SH OPTIONS"));
-  man = man.substr(0, man.find("\n.SH", 1));
-  // The page's roff as a reader sees it: "\-" is '-', font changes and macros are no text.
+std::string man_page_text() { return e2e::read_file(e2e::source_dir() / "cmake" / "tarnex.1.in"); }
+
+// A manual page's roff as a reader sees it: "\-" is '-', font changes and macros are no text.
+std::string roff_shown(const std::string& man) {
   std::string shown;
   for (std::size_t k = 0; k < man.size(); ++k) {
     if (man.compare(k, 2, "\\-") == 0) {
@@ -232,10 +232,48 @@ TEST(AnswerOptions, EachOptionDocumentedAlike) {
       shown.replace(at, std::string(macro).size(), " ");
   }
   std::erase(shown, '"');
+  return shown;
+}
+
+// Every file Tarnex writes is named by the help of the command that writes it and by the manual
+// page: the yearly files, the log, the gap report and both pictures, the import's station files
+// and the table tarnex stations --add writes.
+TEST(AnswerOptions, HelpAndManualPageNameEveryFileWritten) {
+  e2e::TempDir dir;
+  const std::string run = e2e::run_tarnex(dir.path, "", {"--help"}).out;
+  const std::string import = e2e::run_tarnex(dir.path, "", {"help", "import"}).out;
+  const std::string stations = e2e::run_tarnex(dir.path, "", {"help", "stations"}).out;
+  const std::string man = roff_shown(man_page_text());
+  const std::vector<std::pair<const std::string*, std::vector<const char*>>> helps = {
+      {&run,
+       {"yyyy0101_rel.tb0", "yyyy0101_ill.pt2", "Tarnex_info.txt", "Tarnex_gaps.csv", "Tarnex_gaps.svg",
+        "Tarnex_releases.svg"}},
+      {&import, {"ID_Daily_Flow_ts.csv", "Flow_ID.csv"}},
+      {&stations, {"lake_rules.csv", "lake_rules_vantu.csv"}},
+  };
+  for (const auto& [help, files] : helps)
+    for (const char* file : files) {
+      EXPECT_NE(help->find(file), std::string::npos) << file << " in the help:\n" << *help;
+      EXPECT_NE(man.find(file), std::string::npos) << file << " in the manual page";
+    }
+}
+
+// Each option is spelled alike, with the same value form, in --help, the manual page's OPTIONS
+// section and the README.
+TEST(AnswerOptions, EachOptionDocumentedAlike) {
+  e2e::TempDir dir;
+  const std::string help = e2e::lf_text(e2e::run_tarnex(dir.path, "", {"--help"}).out) +
+                           e2e::lf_text(e2e::run_tarnex(dir.path, "", {"help", "import"}).out) +
+                           e2e::lf_text(e2e::run_tarnex(dir.path, "", {"help", "stations"}).out);
+  std::string man = man_page_text();
+  man = man.substr(man.find(".SH OPTIONS"));
+  man = man.substr(0, man.find("\n.SH", 1));
+  const std::string shown = roff_shown(man);
   const std::string readme = e2e::read_file(e2e::source_dir() / "README.md");
   for (const char* option : {"-C DIR", "--directory DIR", "--natural-flows y|n", "--years FIRST-LAST",
                              "--years YEAR", "--rules 1|2", "--quiet", "-h", "--help", "--version", "--fill",
-                             "--replace"}) {
+                             "--replace", "--name TEXT", "--province XX", "--near LAT,LON", "--km N", "--csv",
+                             "--add"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option << " in --help";
     EXPECT_NE(shown.find(option), std::string::npos) << option << " in the manual page:\n" << shown;
     EXPECT_NE(readme.find(std::string("`") + option), std::string::npos) << option << " in the README";

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -37,6 +38,7 @@ class HydatReader {
   void names_and_locations();
   void flows(StationWriter& writer);
   void levels();
+  std::vector<CatalogueStation> catalogue();
 
  private:
   [[noreturn]] void fail(const std::string& what) const { throw rec::Failure(shown_ + ": " + what); }
@@ -247,7 +249,65 @@ void HydatReader::flows(StationWriter& writer) {
   }
 }
 
+std::vector<CatalogueStation> HydatReader::catalogue() {
+  if (!has_table("STATIONS")) fail("a database without the table STATIONS of HYDAT's stations");
+  std::vector<CatalogueStation> stations;
+  Statement s;
+  prepare(s,
+          "SELECT STATION_NUMBER, STATION_NAME, PROV_TERR_STATE_LOC, HYD_STATUS, LATITUDE, LONGITUDE, "
+          "DRAINAGE_AREA_GROSS FROM STATIONS");
+  const auto real = [&](int column, float& v) {
+    if (sqlite3_column_type(s.st, column) == SQLITE_NULL) return false;
+    v = static_cast<float>(sqlite3_column_double(s.st, column));
+    return true;
+  };
+  while (step(s)) {
+    CatalogueStation& c = stations.emplace_back();
+    c.id = text(s, 0);
+    c.key = station_key(c.id);
+    c.name = text(s, 1);
+    c.province = text(s, 2);
+    c.status = text(s, 3);
+    c.located = real(4, c.latitude) && real(5, c.longitude);
+    c.has_area = real(6, c.area);
+  }
+  sort_by_key(stations);
+
+  // The years of daily flows and levels as the catalogue lists them; a station listed in
+  // several rows of a kind spans them all. (Gathered here rather than grouped by SQLite, which
+  // would sort the rows first.)
+  if (has_table("STN_DATA_RANGE")) {
+    Statement r;
+    prepare(r,
+            "SELECT STATION_NUMBER, DATA_TYPE, YEAR_FROM, YEAR_TO FROM STN_DATA_RANGE "
+            "WHERE DATA_TYPE IN ('Q', 'H') AND YEAR_FROM IS NOT NULL");
+    while (step(r)) {
+      CatalogueStation* c = find_station(stations, station_key(text(r, 0)));
+      if (c == nullptr) continue;
+      YearSpan& span = text(r, 1) == "Q" ? c->flows : c->levels;
+      const int first = sqlite3_column_int(r.st, 2);
+      const int last = sqlite3_column_type(r.st, 3) == SQLITE_NULL ? first : sqlite3_column_int(r.st, 3);
+      if (span.first == 0 || first < span.first) span.first = first;
+      if (span.last == 0 || last > span.last) span.last = last;
+    }
+  }
+  if (has_table("STN_REGULATION")) {
+    Statement r;
+    prepare(r, "SELECT STATION_NUMBER, REGULATED FROM STN_REGULATION WHERE REGULATED IS NOT NULL");
+    while (step(r))
+      if (CatalogueStation* c = find_station(stations, station_key(text(r, 0))); c != nullptr)
+        c->regulated = std::max(c->regulated, sqlite3_column_int(r.st, 1) != 0 ? 1 : 0);
+  }
+  return stations;
+}
+
 }  // namespace
+
+std::vector<CatalogueStation> read_hydat_catalogue(const std::string& path, const std::string& shown) {
+  StationSet none;  // the catalogue is read for no table's stations
+  HydatReader hydat(path, shown, -1, none);
+  return hydat.catalogue();
+}
 
 std::string read_hydat(const std::string& path, const std::string& shown, int source, StationSet& stations,
                        StationWriter& writer) {

@@ -1,11 +1,13 @@
 // HYDAT, the national archive of daily hydrometric data, read from the SQLite database it is
-// published as (tables STATIONS, DLY_FLOWS, DLY_LEVELS, VERSION). The only part of the program
-// that speaks to SQLite.
+// published as (tables STATIONS, DLY_FLOWS, DLY_LEVELS, VERSION, and the catalogue's
+// STN_DATA_RANGE and STN_REGULATION). The only part of the program that speaks to SQLite.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "import/catalogue.h"
 #include "import/import_stations.h"
 #include "import/station_writer.h"
 
@@ -20,6 +22,12 @@
 // database, has no table DLY_FLOWS or holds a value that cannot be read.
 std::string read_hydat(const std::string& path, const std::string& shown, int source, StationSet& stations,
                        StationWriter& writer);
+
+// Every station of the archive at path (shown as shown) as its catalogue lists it, sorted by
+// key: STATIONS, and where the archive has them, STN_DATA_RANGE and STN_REGULATION; the daily
+// tables are not read. Throws rec::Failure naming the file when it is no database, has no table
+// DLY_FLOWS or STATIONS, or cannot be read.
+std::vector<CatalogueStation> read_hydat_catalogue(const std::string& path, const std::string& shown);
 
 // The version of the SQLite library linked in: "3.40.1".
 std::string_view sqlite_version();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "import/import_options.h"
+#include "import/stations_options.h"
 
 namespace {
 
@@ -75,23 +76,25 @@ bool take_directory(std::string_view arg, const std::vector<std::string>& args, 
   return true;
 }
 
-// What follows the word import: -C DIR taken out (up to "--"), the rest for the import's own
-// options. Its refusals have the import's form.
-bool parse_import_part(const std::vector<std::string>& args, std::size_t k, CommandLine& line, std::string& problem) {
+// What follows the word import or stations: -C DIR taken out (up to "--"), the rest for the
+// command's own options. Its refusals have the command's form.
+bool parse_import_part(const std::vector<std::string>& args, std::size_t k, CommandLine& line, std::string& problem,
+                       Command command = Command::import) {
   bool options_end = false;
   for (; k < args.size(); ++k) {
     const std::string_view arg = args[k];
     if (!options_end && arg == "--") options_end = true;
     if (!options_end && take_directory(arg, args, k, line, problem)) {
       if (!problem.empty()) {
-        problem = "import: " + problem + "; " + std::string(kImportUsage);
+        problem = command == Command::import ? "import: " + problem + "; " + std::string(kImportUsage)
+                                             : "stations: " + problem + "; " + std::string(kStationsUsage);
         return false;
       }
       continue;
     }
     line.import_args.push_back(args[k]);
   }
-  line.command = Command::import;
+  line.command = command;
   return true;
 }
 
@@ -105,7 +108,7 @@ Command help_topic(const std::vector<std::string>& args) {
       continue;
     }
     if (arg.starts_with("-")) continue;
-    return arg == "import" ? Command::import_help : Command::help;
+    return arg == "import" ? Command::import_help : arg == "stations" ? Command::stations_help : Command::help;
   }
   return Command::help;
 }
@@ -131,9 +134,14 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& line,
       line.command = Command::import_help;
       return true;
     }
+    if (args.size() == 2 && args[1] == "stations") {
+      line.command = Command::stations_help;
+      return true;
+    }
     std::string asked = args[1];
     for (std::size_t k = 2; k < args.size(); ++k) asked += " " + args[k];
-    problem = "no help on '" + asked + "' (tarnex help, or tarnex help import)" + std::string(kSeeHelp);
+    problem = "no help on '" + asked + "' (tarnex help, tarnex help import or tarnex help stations)" +
+              std::string(kSeeHelp);
     return false;
   }
 
@@ -144,16 +152,16 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& line,
     const std::string_view arg = args[k];
     OptionValue value;
     if (options_end || arg.empty() || arg[0] != '-' || arg == "-") {
-      if (!options_end && arg == "import") {
+      if (!options_end && (arg == "import" || arg == "stations")) {
         if (!run_option.empty()) {
-          problem = run_option + " is an option of the run, not of tarnex import" + std::string(kSeeHelp);
+          problem = run_option + " is an option of the run, not of tarnex " + std::string(arg) + std::string(kSeeHelp);
           return false;
         }
         if (version) {
           problem = "--version stands without a command" + std::string(kSeeHelp);
           return false;
         }
-        return parse_import_part(args, k + 1, line, problem);
+        return parse_import_part(args, k + 1, line, problem, arg == "import" ? Command::import : Command::stations);
       }
       problem = "unexpected argument '" + std::string(arg) + "'" + std::string(kSeeHelp);
       return false;

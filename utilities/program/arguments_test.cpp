@@ -12,7 +12,7 @@ std::string outcome(const std::vector<std::string>& args) {
   CommandLine line;
   std::string problem;
   if (!parse_command_line(args, line, problem)) return "refused: " + problem;
-  const char* commands[] = {"run", "import", "help", "import help", "version"};
+  const char* commands[] = {"run", "import", "help", "import help", "version", "stations", "stations help"};
   std::string text = commands[static_cast<int>(line.command)];
   const GivenAnswers& a = line.answers;
   if (a.natural_flows) text += " natural=" + std::string(1, *a.natural_flows);
@@ -53,6 +53,13 @@ TEST(CommandLine, AnswersDirectoryAndCommands) {
       {{"help"}, "help"},
       {{"help", "import"}, "import help"},
       {{"import", "--", "--help"}, "import [--] [--help]"},
+      // tarnex stations takes -C DIR as the import does; the rest is its own.
+      {{"stations", "h.db", "--name", "rouge"}, "stations [h.db] [--name] [rouge]"},
+      {{"-C", "d", "stations", "h.db", "--add", "05AA008"}, "stations dir=d [h.db] [--add] [05AA008]"},
+      {{"stations", "h.db", "--directory=d", "--rules", "2"}, "stations dir=d [h.db] [--rules] [2]"},
+      {{"stations", "-h"}, "stations help"},
+      {{"stations", "h.db", "--near", "49,-97", "--help"}, "stations help"},
+      {{"help", "stations"}, "stations help"},
   };
   for (const auto& [args, want] : cases) {
     std::string shown;
@@ -97,8 +104,13 @@ TEST(CommandLine, RefusedArguments) {
       {{"--version", "import", "s.csv"}, "--version stands without a command" + see},
       {{"import", "-C"}, "import: -C takes a directory" + usage},
       {{"-C", "a", "import", "-C", "b", "s"}, "import: -C given twice" + usage},
-      {{"help", "me"}, "no help on 'me' (tarnex help, or tarnex help import)" + see},
-      {{"help", "import", "x"}, "no help on 'import x' (tarnex help, or tarnex help import)" + see},
+      {{"help", "me"}, "no help on 'me' (tarnex help, tarnex help import or tarnex help stations)" + see},
+      {{"help", "import", "x"}, "no help on 'import x' (tarnex help, tarnex help import or tarnex help stations)" + see},
+      {{"--rules", "1", "stations", "h.db"}, "--rules is an option of the run, not of tarnex stations" + see},
+      {{"--version", "stations", "h.db"}, "--version stands without a command" + see},
+      {{"stations", "h.db", "-C"},
+       "stations: -C takes a directory; usage: tarnex stations HYDAT [ID...] [--name TEXT] [--province XX] [--near "
+       "LAT,LON [--km N]] [--csv], or tarnex [-C DIR] stations HYDAT --add [--rules 1|2] ID..."},
   };
   for (const auto& [args, want] : cases) {
     std::string shown;

@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "import/import.h"
+#include "import/stations.h"
 #include "program/arguments.h"
 #include "program/driver.h"
 #include "program/help.h"
@@ -75,6 +76,9 @@ int run_program(const std::vector<std::string>& args) {
     case Command::import_help:
       host::write_text(host::kStandardOutput, kImportHelp);
       return 0;
+    case Command::stations_help:
+      std::fputs(kStationsHelp, stdout);
+      return 0;
     case Command::version:
       host::write_text(host::kStandardOutput, "tarnex " TARNEX_VERSION "\n"
                                               "Its files and messages follow version 6 (May 25, 2016).\n"
@@ -83,6 +87,7 @@ int run_program(const std::vector<std::string>& args) {
       return 0;
     case Command::run:
     case Command::import:
+    case Command::stations:
       break;
   }
   // Everything from here on, names given on the command line too, is taken from DIR.
@@ -96,6 +101,11 @@ int run_program(const std::vector<std::string>& args) {
     host::prepare_console();
     const std::vector<std::string_view> import_args(line.import_args.begin(), line.import_args.end());
     return run_import(import_args);
+  }
+  if (line.command == Command::stations) {
+    host::prepare_console();
+    const std::vector<std::string_view> stations_args(line.import_args.begin(), line.import_args.end());
+    return run_stations(stations_args);
   }
   // From here on the console carries the program's records byte for byte, each with the host's
   // line end (the texts above were given it by write_text).
