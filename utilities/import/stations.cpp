@@ -1,7 +1,6 @@
 #include "import/stations.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -19,7 +18,7 @@
 
 namespace {
 
-void report(const std::string& text) { std::fprintf(stderr, "tarnex: stations: %s\n", text.c_str()); }
+void report(const std::string& text) { host::write_text(host::kStandardError, "tarnex: stations: " + text + "\n"); }
 
 std::vector<CatalogueStation> catalogue_of(const std::string& hydat) {
   // SQLite says no more than "unable to open database file" of a name that is not there.

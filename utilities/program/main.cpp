@@ -77,7 +77,7 @@ int run_program(const std::vector<std::string>& args) {
       host::write_text(host::kStandardOutput, kImportHelp);
       return 0;
     case Command::stations_help:
-      std::fputs(kStationsHelp, stdout);
+      host::write_text(host::kStandardOutput, kStationsHelp);
       return 0;
     case Command::version:
       host::write_text(host::kStandardOutput, "tarnex " TARNEX_VERSION "\n"
