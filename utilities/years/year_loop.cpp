@@ -120,7 +120,7 @@ void write_years(Run& run, int threads) {
       if (year == last) picture_rows.start(run, gaps);
       name_release_file(run, y.year);
       if (made != nullptr && made->made)
-        write_release_file(run, made->release, *made->rows);
+        write_release_file(run, y, made->release, *made->rows);
       else
         write_release_file(run, y, scratch, rows);
     }
