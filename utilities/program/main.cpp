@@ -1,5 +1,6 @@
 // tarnex: writes a model set-up's yearly reservoir-release and initial lake elevation files
 // from its lake-rules table and its lakes' daily flow files.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -44,6 +45,18 @@ int finish(Run& run, int status, bool quiet) {
   return status;
 }
 
+// The help and the version are all these commands give: when they cannot be written (a full
+// disk, a closed standard output), the command failed.
+int print_text(const char* what, const std::string& text) {
+  errno = 0;
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  const int err = errno;
+  std::fprintf(stderr, "tarnex: cannot write %s to standard output: %s\n", what,
+               err != 0 ? std::strerror(err) : "write error");
+  return 2;
+}
+
 // Started from Explorer, the program's console window would close the moment it ends, and the
 // run's messages, errors included, with it: it waits for Enter (or the end of input) first.
 void hold_own_window_open() {
@@ -67,16 +80,14 @@ int run_program(const std::vector<std::string>& args) {
   }
   switch (line.command) {
     case Command::help:
-      std::fputs(kRunHelp, stdout);
-      return 0;
+      return print_text("the help", kRunHelp);
     case Command::import_help:
-      std::fputs(kImportHelp, stdout);
-      return 0;
+      return print_text("the help", kImportHelp);
     case Command::version:
-      std::puts("tarnex " TARNEX_VERSION);
-      std::puts("Its files and messages follow version 6 (May 25, 2016).");
-      std::printf("tarnex import reads HYDAT with SQLite %s.\n", std::string(import_sqlite_version()).c_str());
-      return 0;
+      return print_text("the version", std::string("tarnex " TARNEX_VERSION "\n"
+                                                   "Its files and messages follow version 6 (May 25, 2016).\n"
+                                                   "tarnex import reads HYDAT with SQLite ") +
+                                           std::string(import_sqlite_version()) + ".\n");
     case Command::run:
     case Command::import:
       break;
@@ -104,7 +115,11 @@ int run_program(const std::vector<std::string>& args) {
   run.answers.attach(host::kStandardInput, "standard input", false);
   try {
     run_tarnex(run, line.answers);
-    return finish(run, 0, line.quiet);
+    const int status = finish(run, 0, line.quiet);
+    // Someone watching the run gets what it did in one line; a script (standard error sent to
+    // a file or a pipe) and the piped run it is compared with get nothing new.
+    if (status == 0 && host::standard_error_is_terminal()) report(run_summary(run).c_str());
+    return status;
   } catch (const Stop&) {
     return finish(run, 1, line.quiet);
   } catch (const rec::Failure& e) {
