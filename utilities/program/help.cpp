@@ -26,7 +26,7 @@ const char* const kRunHelp =
     "Options (also as --option=VALUE):\n"
     "  -C DIR, --directory DIR  work in DIR, as if started there\n"
     "  --natural-flows y|n      the answer to question 1 (y, Y, n or N)\n"
-    "  --years FIRST-LAST       the first and last year (digits; FIRST not after LAST)\n"
+    "  --years FIRST-LAST       the first and last year (1000 to 9999; FIRST not after LAST)\n"
     "  --years YEAR             one year\n"
     "  --rules 1|2              the rules file (question 4)\n"
     "  --quiet                  show nothing when the run completes; the whole console when not\n"
@@ -46,8 +46,9 @@ const char* const kRunHelp =
     "tarnex import makes the station files from HYDAT or the provider's CSV downloads:\n"
     "see tarnex help import.\n"
     "\n"
-    "Exit status: 0 done, 1 stopped with a message on standard output, 2 an input or\n"
-    "file error reported on standard error, or arguments refused.\n";
+    "Exit status: 0 done (warnings on standard error), 1 stopped (the stop text on\n"
+    "standard output, its cause on standard error), 2 an input or file error reported\n"
+    "on standard error, or arguments refused.\n";
 
 const char* const kImportHelp =
     "usage: tarnex import [-C DIR] [--rules 1|2] [--fill] [--replace] SOURCE...\n"
