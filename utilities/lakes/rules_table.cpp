@@ -83,8 +83,8 @@ void count_rules(Run& run) {
   }
   run.console.list({"opened lake_rules.csv"});
 
-  // Line 1 is a header, whatever it holds; every further line holding more than blanks is
-  // a lake row, whatever its values are.
+  // Line 1 is a header, whatever it holds (one that reads as a lake's row is warned about);
+  // every further line holding more than blanks is a lake row, whatever its values are.
   std::string_view header;
   if (file.next(header) == 1) warn_row_as_header(run, header);
   std::int32_t count = 0;
@@ -107,7 +107,7 @@ void count_rules(Run& run) {
                       "are supported"});
     stop_run(run, kStopTooManyLakes,
              std::string(run.FLN(run.CHOICE).trimmed()) + " lists " + std::to_string(run.n) +
-                 " lakes; the yearly files hold at most 999: split the table");
+                 " lakes; the yearly files hold at most " + std::to_string(kFileNames) + ": split the table");
   }
   size_storage(run);
 }
