@@ -2,6 +2,8 @@
 // in give, byte for byte; -C; --quiet; refused arguments change nothing; help for each command.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -148,9 +150,14 @@ TEST(AnswerOptions, QuietShowsTheConsoleOnlyWhenTheRunFails) {
 // set-up as it was (no log, no yearly file).
 TEST(AnswerOptions, RefusedArgumentsChangeNothing) {
   const std::string see = "; see tarnex --help\n";
+  const std::string years = "tarnex: --years takes FIRST-LAST or YEAR (years 1000 to 9999, FIRST not after LAST), not ";
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"--years", "2005-2004"},
-       "tarnex: --years takes FIRST-LAST or YEAR (digits, FIRST not after LAST), not '2005-2004'" + see},
+      {{"--years", "2005-2004"}, years + "'2005-2004'" + see},
+      // Four digits each: the years a yearly file's name holds.
+      {{"--years", "999"}, years + "'999'" + see},
+      {{"--years", "10000"}, years + "'10000'" + see},
+      {{"--years", "2004-20005"}, years + "'2004-20005'" + see},
+      {{"--years", "0999-1000"}, years + "'0999-1000'" + see},
       {{"--yeras", "2004-2005"}, "tarnex: unknown option '--yeras'" + see},
       {{"2004"}, "tarnex: unexpected argument '2004'" + see},
       {{"--rules", "1", "--rules", "2"}, "tarnex: --rules given twice" + see},
@@ -210,6 +217,28 @@ TEST(AnswerOptions, HelpForEachCommand) {
   EXPECT_EQ(version.out,
             e2e::host_text("tarnex " TARNEX_VERSION "\nIts files and messages follow version 6 (May 25, 2016).\n"
                            "tarnex import reads HYDAT with SQLite " + e2e::sqlite_library_version() + ".\n"));
+}
+
+// Help and the version are all these commands give: when standard output cannot take them (a
+// full disk), they fail with one line saying so.
+TEST(AnswerOptions, HelpAndVersionThatCannotBeWrittenFail) {
+  if (!e2e::has_surroundings() || !fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this host";
+  const std::string full = std::strerror(ENOSPC);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--help"}, "tarnex: cannot write the help to standard output: " + full + "\n"},
+      {{"help", "import"}, "tarnex: cannot write the help to standard output: " + full + "\n"},
+      {{"help", "stations"}, "tarnex: cannot write the help to standard output: " + full + "\n"},
+      {{"--version"}, "tarnex: cannot write the version to standard output: " + full + "\n"},
+  };
+  for (const auto& [args, line] : cases) {
+    SCOPED_TRACE(args[0]);
+    e2e::TempDir dir;
+    e2e::Surroundings around;
+    around.standard_output = "/dev/full";
+    const e2e::Result r = e2e::run_program_in(TARNEX_BINARY, args, dir.path, "", around);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err, line);
+  }
 }
 
 std::string man_page_text() { return e2e::read_file(e2e::source_dir() / "cmake" / "tarnex.1.in"); }

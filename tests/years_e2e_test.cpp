@@ -115,8 +115,14 @@ TEST_P(YearsEndToEnd, EveryFileAsExpected) {
   }
   EXPECT_EQ(tail, split_lines(e2e::read_file(fixture / "stdout.txt"), "\n"));
 
-  // Exactly the set-up's files and the expected ones: no temporary file is left.
+  // Exactly the set-up's files, but those of removed.txt (an earlier run's files the run must
+  // remove), and the expected ones: no temporary file is left.
   std::set<std::string> want = files_under(fixture / "setup");
+  if (fs::exists(fixture / "removed.txt")) {
+    for (const std::string& rel : split_lines(e2e::read_file(fixture / "removed.txt"), "\n")) {
+      ASSERT_EQ(want.erase(rel), 1u) << rel << " is not in the set-up";
+    }
+  }
   const std::set<std::string> produced = files_under(fixture / "expected");
   want.insert(produced.begin(), produced.end());
   EXPECT_EQ(files_under(dir.path), want);
@@ -141,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, YearsEndToEnd,
                                                               "station_utf16", "table_semicolons", "table_utf16",
                                                               "table_bare_separators", "table_short_row",
                                                               "table_empty_cell", "table_bare_commas_row",
-                                                              "byte_order_marks"),
+                                                              "byte_order_marks", "table_without_header",
+                                                              "table_without_header_sub_basin", "flow_file_only",
+                                                              "flow_file_only_complete", "identifier_lower_case"),
                                             ::testing::Values("1", "3", "")),
                          [](const auto& info) {
                            const std::string threads = std::get<1>(info.param);

@@ -11,9 +11,12 @@
 #endif
 #include <windows.h>
 #else
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -100,13 +103,35 @@ Result run_program_with_file_limit(const fs::path&, const std::vector<std::strin
   throw std::runtime_error("Windows holds no program to a file size");
 }
 
+bool has_surroundings() { return false; }
+
+Result run_program_in(const fs::path&, const std::vector<std::string>&, const fs::path&, const std::string&,
+                      const Surroundings&) {
+  throw std::runtime_error("the surroundings of a started program are a POSIX host's");
+}
+
 #else
 
 namespace {
 
-// max_file_bytes < 0: no limit of the program's own.
-Result run_limited(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
-                   const std::string& input, long long max_file_bytes) {
+// The bytes of a pseudo-terminal's main side until every program holding its other side has let
+// it go (a read then fails with EIO).
+std::string read_terminal(int fd) {
+  std::string bytes;
+  char buf[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buf, sizeof buf);
+    if (got > 0) {
+      bytes.append(buf, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    return bytes;
+  }
+}
+
+Result run_around(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                  const std::string& input, const Surroundings& around) {
   // Standard input, output and error go through files, so nothing can block on a pipe.
   TempDir io;
   const fs::path in = io.path / "in", out = io.path / "out", err = io.path / "err";
@@ -116,33 +141,62 @@ Result run_limited(const fs::path& program, const std::vector<std::string>& args
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  int terminal = -1;
+  std::string terminal_name;
+  if (around.terminal_error) {
+    terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0 || ::ptsname(terminal) == nullptr)
+      throw std::runtime_error("no pseudo-terminal");
+    terminal_name = ::ptsname(terminal);
+  }
+  const fs::path out_to = around.standard_output.empty() ? out : around.standard_output;
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     int fi = ::open(in.c_str(), O_RDONLY);
-    int fo = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int fe = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fo = ::open(out_to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fe = -1;
+    if (around.terminal_error) {
+      ::close(terminal);
+      fe = ::open(terminal_name.c_str(), O_RDWR | O_NOCTTY);
+      // The bytes as the program writes them: no LF turned into CR LF on the way.
+      termios mode;
+      if (fe >= 0 && ::tcgetattr(fe, &mode) == 0) {
+        mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        ::tcsetattr(fe, TCSANOW, &mode);
+      }
+    } else {
+      fe = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     if (fi < 0 || fo < 0 || fe < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
     ::dup2(fi, 0);
     ::dup2(fo, 1);
     ::dup2(fe, 2);
-    if (max_file_bytes >= 0) {
+    if (around.max_file_bytes >= 0) {
       // A signal ignored here would stay ignored in the program: the test would see the
       // program's handling of the limit only if it made none of its own.
       std::signal(SIGXFSZ, SIG_DFL);
-      const rlimit limit{static_cast<rlim_t>(max_file_bytes), static_cast<rlim_t>(max_file_bytes)};
+      const rlimit limit{static_cast<rlim_t>(around.max_file_bytes), static_cast<rlim_t>(around.max_file_bytes)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
+    if (around.max_memory_bytes >= 0) {
+      const rlimit limit{static_cast<rlim_t>(around.max_memory_bytes), static_cast<rlim_t>(around.max_memory_bytes)};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
     }
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  Result r;
+  if (around.terminal_error) {
+    r.err = read_terminal(terminal);
+    ::close(terminal);
+  }
   int status = 0;
   ::waitpid(pid, &status, 0);
-  Result r;
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.process_id = static_cast<long>(pid);
-  r.out = read_file(out);
-  r.err = read_file(err);
+  if (around.standard_output.empty()) r.out = read_file(out);
+  if (!around.terminal_error) r.err = read_file(err);
   return r;
 }
 
@@ -150,14 +204,23 @@ Result run_limited(const fs::path& program, const std::vector<std::string>& args
 
 Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
                    const std::string& input) {
-  return run_limited(program, args, cwd, input, -1);
+  return run_around(program, args, cwd, input, {});
 }
 
 bool has_file_size_limit() { return true; }
 
 Result run_program_with_file_limit(const fs::path& program, const std::vector<std::string>& args,
                                    const fs::path& cwd, const std::string& input, long long max_file_bytes) {
-  return run_limited(program, args, cwd, input, max_file_bytes);
+  Surroundings around;
+  around.max_file_bytes = max_file_bytes;
+  return run_around(program, args, cwd, input, around);
+}
+
+bool has_surroundings() { return true; }
+
+Result run_program_in(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                      const std::string& input, const Surroundings& around) {
+  return run_around(program, args, cwd, input, around);
 }
 
 #endif

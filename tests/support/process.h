@@ -29,4 +29,22 @@ Result run_program_with_file_limit(const std::filesystem::path& program, const s
                                    const std::filesystem::path& cwd, const std::string& input,
                                    long long max_file_bytes);
 
+// What a POSIX host can do to a started program beyond its arguments and input.
+struct Surroundings {
+  long long max_file_bytes = -1;    // as under `ulimit -f`, with the host's default action; -1: none
+  long long max_memory_bytes = -1;  // the address space, as under `ulimit -v`; -1: none
+  // Standard output goes to this file (e.g. /dev/full) rather than being caught; empty: caught.
+  std::filesystem::path standard_output;
+  // Standard error is a pseudo-terminal (a terminal a person watches) whose bytes are caught,
+  // rather than a file.
+  bool terminal_error = false;
+};
+
+// Whether run_program_in can give a program those surroundings: POSIX hosts.
+bool has_surroundings();
+
+// As run_program, in the surroundings given. Throws where the host has none of them.
+Result run_program_in(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& cwd, const std::string& input, const Surroundings& around);
+
 }  // namespace e2e

@@ -159,4 +159,12 @@ inline bool owns_console_window(const ConsoleFacts& f) {
   return f.programs_attached == 1 && f.input_is_console && f.output_is_console;
 }
 
+// Whether standard error is a terminal (on Windows a console window): a person watches the
+// run, rather than a script that sends standard error to a file or a pipe.
+bool standard_error_is_terminal();
+
+// The working directory's full name in UTF-8, as messages show it; empty when the host cannot
+// tell it.
+std::string working_directory();
+
 }  // namespace host

@@ -275,4 +275,15 @@ void release_dense_pages(void* p, std::size_t bytes) {
 
 ConsoleFacts console_facts() { return {}; }
 
+bool standard_error_is_terminal() { return ::isatty(2) == 1; }
+
+std::string working_directory() {
+  std::vector<char> buf(256);
+  while (::getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE || buf.size() > (1u << 20)) return {};
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
+}
+
 }  // namespace host

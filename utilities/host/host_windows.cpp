@@ -488,4 +488,15 @@ ConsoleFacts console_facts() {
   return f;
 }
 
+bool standard_error_is_terminal() { return is_console(GetStdHandle(STD_ERROR_HANDLE)); }
+
+std::string working_directory() {
+  const DWORD size = GetCurrentDirectoryW(0, nullptr);
+  if (size == 0) return {};
+  std::wstring name(size, L'\0');
+  const DWORD got = GetCurrentDirectoryW(size, name.data());
+  if (got == 0 || got >= size) return {};
+  return utf8(name.c_str(), static_cast<int>(got));
+}
+
 }  // namespace host

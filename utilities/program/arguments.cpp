@@ -37,9 +37,10 @@ std::string refused_value(std::string_view option, std::string_view takes, const
   return text;
 }
 
-// A year as an option gives it: digits only, no sign, at most 2147483647.
+// A year as an option gives it: four digits, 1000 to 9999, the years a yearly file's name
+// (yyyy0101_rel.tb0) holds.
 bool read_year(std::string_view text, std::int32_t& year) {
-  if (text.empty()) return false;
+  if (text.size() != 4 || text[0] == '0') return false;
   for (char c : text)
     if (c < '0' || c > '9') return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), year);
@@ -190,7 +191,7 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& line,
     } else if (take_option(arg, "--years", args, k, value)) {
       given_before = line.answers.first_year.has_value();
       if (!read_years(value.text, line.answers))
-        problem = refused_value("--years", "FIRST-LAST or YEAR (digits, FIRST not after LAST)", value);
+        problem = refused_value("--years", "FIRST-LAST or YEAR (years 1000 to 9999, FIRST not after LAST)", value);
     } else if (take_option(arg, "--rules", args, k, value)) {
       given_before = line.answers.rules.has_value();
       if (value.text == "1" || value.text == "2")

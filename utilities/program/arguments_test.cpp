@@ -29,8 +29,7 @@ TEST(CommandLine, AnswersDirectoryAndCommands) {
       {{}, "run"},
       {{"--natural-flows", "y", "--years", "2004-2005", "--rules", "2"}, "run natural=y years=2004-2005 rules=2"},
       {{"--natural-flows=N", "--years=2004", "--rules=1", "--quiet"}, "run natural=N years=2004-2004 rules=1 quiet"},
-      {{"--years", "0-2147483647"}, "run years=0-2147483647"},
-      {{"--years", "02004-2004"}, "run years=2004-2004"},
+      {{"--years", "1000-9999"}, "run years=1000-9999"},
       {{"-C", "a b", "--years", "2004"}, "run years=2004-2004 dir=a b"},
       {{"--directory=x/y"}, "run dir=x/y"},
       {{"--directory", "-C"}, "run dir=-C"},
@@ -71,9 +70,16 @@ TEST(CommandLine, AnswersDirectoryAndCommands) {
 TEST(CommandLine, RefusedArguments) {
   const std::string see = "; see tarnex --help";
   const std::string usage = "; usage: tarnex import [-C DIR] [--rules 1|2] [--fill] [--replace] SOURCE...";
-  const std::string years = "--years takes FIRST-LAST or YEAR (digits, FIRST not after LAST)";
+  const std::string years = "--years takes FIRST-LAST or YEAR (years 1000 to 9999, FIRST not after LAST)";
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--years", "2005-2004"}, years + ", not '2005-2004'" + see},
+      // Four digits each: the years a yearly file's name holds.
+      {{"--years", "999"}, years + ", not '999'" + see},
+      {{"--years", "10000"}, years + ", not '10000'" + see},
+      {{"--years", "2004-20005"}, years + ", not '2004-20005'" + see},
+      {{"--years", "0999-1000"}, years + ", not '0999-1000'" + see},
+      {{"--years", "02004-2004"}, years + ", not '02004-2004'" + see},
+      {{"--years", "0-2147483647"}, years + ", not '0-2147483647'" + see},
       {{"--years", "-2004"}, years + ", not '-2004'" + see},
       {{"--years", "+2004"}, years + ", not '+2004'" + see},
       {{"--years", "2004-"}, years + ", not '2004-'" + see},

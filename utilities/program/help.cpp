@@ -30,7 +30,7 @@ const char* const kRunHelp =
     "Options (also as --option=VALUE):\n"
     "  -C DIR, --directory DIR  work in DIR, as if started there\n"
     "  --natural-flows y|n      the answer to question 1 (y, Y, n or N)\n"
-    "  --years FIRST-LAST       the first and last year (digits; FIRST not after LAST)\n"
+    "  --years FIRST-LAST       the first and last year (1000 to 9999; FIRST not after LAST)\n"
     "  --years YEAR             one year\n"
     "  --rules 1|2              the rules file (question 4)\n"
     "  --quiet                  show nothing when the run completes; the whole console when not\n"
@@ -51,8 +51,9 @@ const char* const kRunHelp =
     "see tarnex help import. tarnex stations finds HYDAT's stations by name, province or\n"
     "place and adds their rows to the rules table: see tarnex help stations.\n"
     "\n"
-    "Exit status: 0 done, 1 stopped with a message on standard output, 2 an input or\n"
-    "file error reported on standard error, or arguments refused.\n";
+    "Exit status: 0 done (warnings on standard error), 1 stopped (the stop text on\n"
+    "standard output, its cause on standard error), 2 an input or file error reported\n"
+    "on standard error, or arguments refused.\n";
 
 const char* const kImportHelp =
     "usage: tarnex import [-C DIR] [--rules 1|2] [--fill] [--replace] SOURCE...\n"

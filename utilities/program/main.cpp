@@ -49,6 +49,15 @@ int finish(Run& run, int status, bool quiet) {
   return status;
 }
 
+// The help and the version are all these commands give: when they cannot be written (a full
+// disk, a closed standard output), the command failed.
+int print_text(const char* what, const std::string& text) {
+  const int err = host::write_text(host::kStandardOutput, text);
+  if (err == 0) return 0;
+  report(std::string("cannot write ") + what + " to standard output: " + std::strerror(err));
+  return 2;
+}
+
 // Started from Explorer, the program's console window would close the moment it ends, and the
 // run's messages, errors included, with it: it waits for Enter (or the end of input) first.
 void hold_own_window_open() {
@@ -71,20 +80,16 @@ int run_program(const std::vector<std::string>& args) {
   }
   switch (line.command) {
     case Command::help:
-      host::write_text(host::kStandardOutput, kRunHelp);
-      return 0;
+      return print_text("the help", kRunHelp);
     case Command::import_help:
-      host::write_text(host::kStandardOutput, kImportHelp);
-      return 0;
+      return print_text("the help", kImportHelp);
     case Command::stations_help:
-      host::write_text(host::kStandardOutput, kStationsHelp);
-      return 0;
+      return print_text("the help", kStationsHelp);
     case Command::version:
-      host::write_text(host::kStandardOutput, "tarnex " TARNEX_VERSION "\n"
-                                              "Its files and messages follow version 6 (May 25, 2016).\n"
-                                              "tarnex import reads HYDAT with SQLite " +
-                                                  std::string(import_sqlite_version()) + ".\n");
-      return 0;
+      return print_text("the version", std::string("tarnex " TARNEX_VERSION "\n"
+                                                   "Its files and messages follow version 6 (May 25, 2016).\n"
+                                                   "tarnex import reads HYDAT with SQLite ") +
+                                           std::string(import_sqlite_version()) + ".\n");
     case Command::run:
     case Command::import:
     case Command::stations:
@@ -118,7 +123,11 @@ int run_program(const std::vector<std::string>& args) {
   run.answers.attach(host::kStandardInput, "standard input", false);
   try {
     run_tarnex(run, line.answers);
-    return finish(run, 0, line.quiet);
+    const int status = finish(run, 0, line.quiet);
+    // Someone watching the run gets what it did in one line; a script (standard error sent to
+    // a file or a pipe) and the piped run it is compared with get nothing new.
+    if (status == 0 && host::standard_error_is_terminal()) report(run_summary(run).c_str());
+    return status;
   } catch (const Stop&) {
     return finish(run, 1, line.quiet);
   } catch (const rec::Failure& e) {

@@ -7,16 +7,6 @@
 #include "records/out_file.h"
 #include "state/run.h"
 
-void stop_run(Run& run, std::string_view text) {
-  // The stop text stands alone on its line, without the blank of a list-directed line.
-  run.console.buffer().append(text);
-  run.console.buffer() += rec::kLineEnd;
-  run.console.written();
-  throw Stop{std::string(text)};
-}
-
-void fail_run(std::string message) { throw rec::Failure(std::move(message)); }
-
 namespace {
 
 void to_standard_error(Run& run, std::string_view prefix, std::string_view text) {
@@ -24,7 +14,27 @@ void to_standard_error(Run& run, std::string_view prefix, std::string_view text)
   host::write_text(host::kStandardError, std::string(prefix).append(text) + "\n");
 }
 
+void write_stop_text(Run& run, std::string_view text) {
+  // The stop text stands alone on its line, without the blank of a list-directed line.
+  run.console.buffer().append(text);
+  run.console.buffer() += rec::kLineEnd;
+  run.console.written();
+}
+
 }  // namespace
+
+void stop_run(Run& run, std::string_view text) {
+  write_stop_text(run, text);
+  throw Stop{std::string(text)};
+}
+
+void stop_run(Run& run, std::string_view text, std::string_view cause) {
+  to_standard_error(run, "tarnex: stopped: ", cause);
+  write_stop_text(run, text);
+  throw Stop{std::string(text)};
+}
+
+void fail_run(std::string message) { throw rec::Failure(std::move(message)); }
 
 void say_run(Run& run, std::string_view text) { to_standard_error(run, "tarnex: ", text); }
 void warn_run(Run& run, std::string_view text) { to_standard_error(run, "tarnex: warning: ", text); }
