@@ -12,7 +12,8 @@ struct ImportOptions {
   int rules = 1;         // 1: lake_rules.csv, 2: lake_rules_vantu.csv
   bool fill = false;     // write Flow_ID.csv, the run's gap-filling file, instead of the daily export
   bool replace = false;  // replace existing station files rather than keep them
-  std::vector<std::string> sources;
+  std::vector<std::string> sources;  // "-" is standard input
+  std::string directory;  // the folder -C gave, as given; empty without one
 };
 
 // Reads the arguments that follow "import". False with what is wrong in problem (a bad option,

@@ -91,7 +91,7 @@ int run_program(const std::vector<std::string>& args) {
   if (line.command == Command::import) {
     host::prepare_console();
     const std::vector<std::string_view> import_args(line.import_args.begin(), line.import_args.end());
-    return run_import(import_args);
+    return run_import(import_args, line.directory ? *line.directory : std::string());
   }
   // From here on the console carries the program's records byte for byte, each with the host's
   // line end (the texts above went through the C library, which gives it the same).
