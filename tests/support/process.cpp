@@ -1,5 +1,7 @@
 #include "support/process.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <stdexcept>
 
@@ -53,9 +55,13 @@ HANDLE inheritable(const fs::path& p, DWORD access, DWORD disposition) {
 
 }  // namespace
 
-Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
-                   const std::string& input) {
-  // Standard input, output and error go through files, so nothing can block on a pipe.
+namespace {
+
+// piped: standard input is a pipe this process writes input into while the program runs, not
+// a file.
+Result run_started(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                   const std::string& input, bool piped) {
+  // Standard output and error go through files, so nothing can block on a pipe.
   TempDir io;
   const fs::path in = io.path / "in", out = io.path / "out", err = io.path / "err";
   write_file(in, input);
@@ -70,7 +76,14 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = inheritable(in, GENERIC_READ, OPEN_EXISTING);
+  HANDLE pipe_in = nullptr;
+  if (piped) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    if (!CreatePipe(&si.hStdInput, &pipe_in, &sa, 0)) throw std::runtime_error("cannot make a pipe");
+    SetHandleInformation(pipe_in, HANDLE_FLAG_INHERIT, 0);
+  } else {
+    si.hStdInput = inheritable(in, GENERIC_READ, OPEN_EXISTING);
+  }
   si.hStdOutput = inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
   si.hStdError = inheritable(err, GENERIC_WRITE, CREATE_ALWAYS);
   PROCESS_INFORMATION pi{};
@@ -79,6 +92,15 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
   CloseHandle(si.hStdInput);
   CloseHandle(si.hStdOutput);
   CloseHandle(si.hStdError);
+  if (piped) {
+    for (std::size_t at = 0; started && at < input.size();) {
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(input.size() - at, 1 << 16));
+      DWORD n = 0;
+      if (!WriteFile(pipe_in, input.data() + at, want, &n, nullptr)) break;  // the program no longer reads
+      at += n;
+    }
+    CloseHandle(pipe_in);
+  }
   if (!started) throw std::runtime_error("cannot start " + exe.string());
   WaitForSingleObject(pi.hProcess, INFINITE);
   DWORD code = 0;
@@ -93,6 +115,18 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
   return r;
 }
 
+}  // namespace
+
+Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                   const std::string& input) {
+  return run_started(program, args, cwd, input, false);
+}
+
+Result run_program_piped(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                         const std::string& input) {
+  return run_started(program, args, cwd, input, true);
+}
+
 bool has_file_size_limit() { return false; }
 
 Result run_program_with_file_limit(const fs::path&, const std::vector<std::string>&, const fs::path&,
@@ -104,10 +138,11 @@ Result run_program_with_file_limit(const fs::path&, const std::vector<std::strin
 
 namespace {
 
-// max_file_bytes < 0: no limit of the program's own.
+// max_file_bytes < 0: no limit of the program's own. piped: standard input is a pipe this
+// process writes input into while the program runs, not a file.
 Result run_limited(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
-                   const std::string& input, long long max_file_bytes) {
-  // Standard input, output and error go through files, so nothing can block on a pipe.
+                   const std::string& input, long long max_file_bytes, bool piped = false) {
+  // Standard output and error go through files, so nothing can block on a pipe.
   TempDir io;
   const fs::path in = io.path / "in", out = io.path / "out", err = io.path / "err";
   write_file(in, input);
@@ -116,10 +151,17 @@ Result run_limited(const fs::path& program, const std::vector<std::string>& args
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  int pipe_ends[2] = {-1, -1};
+  if (piped) {
+    if (::pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    // A program that stops reading early is no failure of this process.
+    std::signal(SIGPIPE, SIG_IGN);
+  }
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    int fi = ::open(in.c_str(), O_RDONLY);
+    std::signal(SIGPIPE, SIG_DFL);
+    int fi = piped ? pipe_ends[0] : ::open(in.c_str(), O_RDONLY);
     int fo = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int fe = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fi < 0 || fo < 0 || fe < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
@@ -136,6 +178,16 @@ Result run_limited(const fs::path& program, const std::vector<std::string>& args
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  if (piped) {
+    ::close(pipe_ends[0]);
+    for (std::size_t at = 0; at < input.size();) {
+      const ssize_t n = ::write(pipe_ends[1], input.data() + at, input.size() - at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // the program no longer reads
+      at += static_cast<std::size_t>(n);
+    }
+    ::close(pipe_ends[1]);
+  }
   int status = 0;
   ::waitpid(pid, &status, 0);
   Result r;
@@ -151,6 +203,11 @@ Result run_limited(const fs::path& program, const std::vector<std::string>& args
 Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
                    const std::string& input) {
   return run_limited(program, args, cwd, input, -1);
+}
+
+Result run_program_piped(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                         const std::string& input) {
+  return run_limited(program, args, cwd, input, -1, true);
 }
 
 bool has_file_size_limit() { return true; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "records/format.h"
 #include "records/line_end.h"
@@ -68,9 +69,10 @@ std::string tally_line(const ImportTally& tally, const std::string& table) {
 
 namespace {
 
-// The part of a location warning after the table's point: HYDAT's location, and what puts the
-// row within kFarKilometres of it when the row has its numbers in the wrong place.
-void put_hint(std::string& w, const Station& station, const TableRow& row) {
+// The end of a location warning: HYDAT's location, then what puts the row within
+// kFarKilometres of it when the row has its numbers in the wrong place, or else the cause
+// given (if any).
+void put_hint(std::string& w, const Station& station, const TableRow& row, std::string_view otherwise) {
   put_place(w, station.longitude, station.latitude);
   // A longitude typed without its minus sign, or the two columns exchanged: the point is
   // half a world away, and the identifier right.
@@ -85,7 +87,7 @@ void put_hint(std::string& w, const Station& station, const TableRow& row) {
     rec::put_fixed_plain(w, static_cast<float>(swapped), 1);
     w += " km from it: the two columns exchanged";
   } else {
-    w += "; the usual cause is a wrong identifier";
+    w += otherwise;
   }
 }
 
@@ -144,7 +146,7 @@ std::vector<std::string> station_warnings(const Station& station, const std::str
       std::string w = where(station, row, table) + ": the table's latitude ";
       rec::put_fixed_plain(w, row.y, 4);
       w += " is beyond 90 degrees, no latitude of the earth; HYDAT's location of the station is ";
-      put_hint(w, station, row);
+      put_hint(w, station, row, "");
       warnings.push_back(std::move(w));
       continue;
     }
@@ -155,7 +157,7 @@ std::vector<std::string> station_warnings(const Station& station, const std::str
     w += ", ";
     rec::put_fixed_plain(w, static_cast<float>(km), 1);
     w += " km from HYDAT's location of the station, ";
-    put_hint(w, station, row);
+    put_hint(w, station, row, "; the usual cause is a wrong identifier");
     warnings.push_back(std::move(w));
   }
   return warnings;
