@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
