@@ -135,6 +135,33 @@ TEST(ImportSources, SqliteTakesEveryNameForAFile) {
 #endif
 }
 
+// A file is looked at, closed, and opened anew for its reading: a hundred sources need no more
+// than a few descriptors open at a time (here at most 32).
+TEST(ImportSources, ManySourcesOneOpenAtATime) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a limit on open descriptors is set by a POSIX shell";
+#else
+  std::string rows;
+  std::string command = "ulimit -n 32 && exec \"$0\" import";
+  for (int k = 1; k <= 100; ++k) {
+    const std::string id = "05ZZ" + std::string(k < 10 ? "00" : k < 100 ? "0" : "") + std::to_string(k);
+    rows += "-100,50," + std::to_string(k) + "," + id + ",1,1,0,0,0,1,1,1\n";
+    command += " " + id + ".csv";
+  }
+  e2e::StationData s(rows);
+  for (int k = 1; k <= 100; ++k) {
+    const std::string id = "05ZZ" + std::string(k < 10 ? "00" : k < 100 ? "0" : "") + std::to_string(k);
+    e2e::write_file(s.wsc / (id + ".csv"), "ID,PARAM,Date,Value,SYM\n" + id + ",1,2000/01/01," + std::to_string(k) + ",\n");
+  }
+  const e2e::Result r = e2e::run_program("/bin/sh", {"-c", command, e2e::tarnex_binary().string()}, s.wsc, "");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(e2e::lf_text(r.out).find("100 stations of lake_rules.csv: 100 files written, 0 kept, 0 without flows\n"),
+            std::string::npos);
+  EXPECT_EQ(e2e::read_file(s.wsc / "05ZZ100_Daily_Flow_ts.csv"), " ID,PARAM,Date,Flow,SYM\r\n05ZZ100,1,2000/01/01,100,\r\n");
+#endif
+}
+
 // Started elsewhere with -C, a table or SOURCE that cannot be opened is named with the folder
 // it was looked for in; a SOURCE named from the root is named as it is.
 TEST(ImportSources, WhatCannotBeOpenedNamesTheFolderOfC) {

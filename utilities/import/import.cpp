@@ -32,13 +32,14 @@ constexpr std::string_view kLayoutsRead =
     "historical downloads, a date per line (ID,PARAM,Date,Value,SYM) or month columns "
     "(ID,PARAM,TYPE,YEAR,DD,Jan,SYM,...)";
 
-// A source opened, its layout told from its first bytes, which stay read for its reading: a
-// pipe, a process substitution or standard input gives its bytes once.
+// A source and its layout, told from the first bytes of the reading that then goes on: a pipe,
+// a process substitution or standard input gives its bytes once.
 struct Source {
-  std::string name;   // as given; "-" is standard input
-  std::string shown;  // how messages call it
+  std::string name;     // as given; "-" is standard input
+  std::string shown;    // how messages call it
+  bool stream = false;  // its bytes come once: kept open from the first look to the reading
   StationLayout layout = StationLayout::unknown;
-  std::unique_ptr<rec::FileRecords> records;  // open until read; closed for HYDAT, which SQLite opens
+  std::unique_ptr<rec::FileRecords> records;  // open while looked at or read
 };
 
 // A source's name with the folder -C gave when the name is relative to it: where it was
@@ -50,22 +51,22 @@ std::string looked_for(const std::string& name, const std::string& directory) {
   return directory.empty() || absolute ? name : name + " in '" + directory + "'";
 }
 
-// Opens the source and tells its layout. Throws rec::Failure for one that cannot be opened or
-// read, that the import does not read, or that is HYDAT given as a stream.
-Source open_source(const std::string& name, const std::string& directory) {
-  Source source;
-  source.name = name;
-  source.shown = name == "-" ? "standard input" : name;
-  source.records = std::make_unique<rec::FileRecords>();
-  bool disk_file = false;
-  if (name == "-") {
-    source.records->attach(host::kStandardInput, source.shown, false);
-  } else {
-    int fd = -1;
-    if (int err = host::open_read(name, fd); err != 0)
-      throw rec::Failure(looked_for(name, directory) + ": cannot open: " + std::strerror(err));
-    disk_file = host::is_disk_file(fd);
-    source.records->attach(fd, source.shown, true);
+// Opens the source, unless it is open, and tells its layout from its first bytes, which stay
+// read for the reading. Throws rec::Failure for one that cannot be opened or read, that the
+// import does not read, or that is HYDAT given as a stream.
+void look_at(Source& source, const std::string& directory) {
+  if (!source.records) {
+    source.records = std::make_unique<rec::FileRecords>();
+    if (source.name == "-") {
+      source.stream = true;
+      source.records->attach(host::kStandardInput, source.shown, false);
+    } else {
+      int fd = -1;
+      if (int err = host::open_read(source.name, fd); err != 0)
+        throw rec::Failure(looked_for(source.name, directory) + ": cannot open: " + std::strerror(err));
+      source.stream = !host::is_disk_file(fd);
+      source.records->attach(fd, source.shown, true);
+    }
   }
   rec::FileRecords& records = *source.records;
   if (!records.read_ahead(kLayoutBytes) && records.buffered().size() < kLayoutBytes) {
@@ -78,13 +79,12 @@ Source open_source(const std::string& name, const std::string& directory) {
   source.layout = recognise_layout(records.buffered()).layout;
   switch (source.layout) {
     case StationLayout::sqlite:
-      if (!disk_file) throw rec::Failure(source.shown + ": " + std::string(kHydatNotAStream));
-      records.close();
-      return source;
+      if (source.stream) throw rec::Failure(source.shown + ": " + std::string(kHydatNotAStream));
+      return;
     case StationLayout::web_service:
     case StationLayout::daily_export:
     case StationLayout::month_columns:
-      return source;
+      return;
     case StationLayout::unknown:
       throw rec::Failure(source.shown + ": not a layout tarnex import reads: no header of one within its first " +
                          std::to_string(kHeaderLines) + " lines; " + std::string(kLayoutsRead));
@@ -141,15 +141,20 @@ int import_files(const ImportOptions& options, rec::OutFile& console) {
     station.keep = !options.replace && !station.there.empty();
   }
 
-  // Every source is opened and its layout told before any is read: one that cannot be read
-  // stops the import before anything is written.
-  std::vector<Source> sources;
+  // Every source is looked at before any is read: one that cannot be read stops the import
+  // before anything is written. A file is closed again, to be opened anew for its reading, so
+  // that many sources hold no more than one open at a time; a stream stays open.
+  std::vector<Source> sources(options.sources.size());
   std::vector<std::string> shown;
   bool hydat_given = false;
-  for (const std::string& name : options.sources) {
-    sources.push_back(open_source(name, options.directory));
-    shown.push_back(sources.back().shown);
-    hydat_given = hydat_given || sources.back().layout == StationLayout::sqlite;
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    Source& source = sources[k];
+    source.name = options.sources[k];
+    source.shown = source.name == "-" ? "standard input" : source.name;
+    look_at(source, options.directory);
+    if (!source.stream) source.records.reset();
+    shown.push_back(source.shown);
+    hydat_given = hydat_given || source.layout == StationLayout::sqlite;
   }
   StationWriter writer(options.fill);
   for (std::size_t k = 0; k < sources.size(); ++k) {
@@ -159,6 +164,12 @@ int import_files(const ImportOptions& options, rec::OutFile& console) {
       console.records(source.shown + ": HYDAT" + (version.empty() ? "" : ", " + version) +
                       std::string(rec::kLineEnd));
     } else {
+      // The layout the reading goes by is told from its own first bytes: a file opened anew is
+      // looked at again, and one that changed meanwhile is not read as what it was.
+      const StationLayout looked = source.layout;
+      look_at(source, options.directory);
+      if (source.layout != looked)
+        throw rec::Failure(source.shown + ": changed while the import ran (its layout is another): import again");
       read_csv_records(*source.records, source.shown, source.layout, static_cast<int>(k), stations, writer);
       source.records.reset();
     }
