@@ -230,7 +230,11 @@ TEST(ImportCsv, IdentifierNamingNoPlainFileIsRefused) {
     std::string id;  // as the table writes it, in quotes
     std::string held;
   } cases[] = {
-      {"../05AB", "'/'"}, {"..\\05AB", "'\\'"}, {"C:05AB", "':'"}, {"05*AB", "'*'"}, {"05\x1B[1m", "a control character"},
+      {"../05AB", "'/'"},
+      {"..\\05AB", "'\\'"},
+      {"C:05AB", "':'"},
+      {"05*AB", "'*'"},
+      {"05\x1B[1m", "a control character"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.held);

@@ -326,7 +326,9 @@ TEST(ImportHydat, LocationWarningNamesTheLikelyFault) {
 // is no location (said once, not taken for 0, 0), and each control character of a name (an
 // escape sequence, a line end, a C1 control) is shown as a blank.
 TEST(ImportHydat, StationsRowsAsNoText) {
-  e2e::StationData s("-97,50,1,01AB001,1,1,0,0,0,1,1,1\n-98,51,2,02CD002,1,1,0,0,0,1,1,1\n-98,51,3,02CD002,1,1,0,0,0,1,1,1\n");
+  // 02CD002 has two rows: its missing location is said once.
+  e2e::StationData s("-97,50,1,01AB001,1,1,0,0,0,1,1,1\n-98,51,2,02CD002,1,1,0,0,0,1,1,1\n"
+                     "-98,51,3,02CD002,1,1,0,0,0,1,1,1\n");
   e2e::run_sql(s.wsc / "archive.db",
                e2e::dly_flows_table() +
                    "CREATE TABLE STATIONS (STATION_NUMBER TEXT, STATION_NAME TEXT, LATITUDE REAL, LONGITUDE REAL);\n"

@@ -37,7 +37,9 @@ std::vector<Way> stream_ways(const std::vector<std::string>& before) {
   };
   std::vector<Way> ways = {
       {"'-', a pipe", "standard input",
-       [with](const fs::path& wsc, const std::string& bytes) { return e2e::run_tarnex_piped(wsc, bytes, with({"-"})); }},
+       [with](const fs::path& wsc, const std::string& bytes) {
+         return e2e::run_tarnex_piped(wsc, bytes, with({"-"}));
+       }},
       {"'-', a file", "standard input",
        [with](const fs::path& wsc, const std::string& bytes) { return e2e::run_tarnex(wsc, bytes, with({"-"})); }},
   };
@@ -51,9 +53,9 @@ std::vector<Way> stream_ways(const std::vector<std::string>& before) {
                     std::string command = "exec \"$0\"";
                     for (const std::string& a : with({})) command += " '" + a + "'";
                     command += " <(cat \"$1\")";
-                    return e2e::run_program(
-                        "/bin/bash", {"-c", command, e2e::tarnex_binary().string(), (elsewhere.path / "bytes").string()},
-                        wsc, "");
+                    const std::string bytes_file = (elsewhere.path / "bytes").string();
+                    return e2e::run_program("/bin/bash", {"-c", command, e2e::tarnex_binary().string(), bytes_file},
+                                            wsc, "");
                   }});
 #endif
   return ways;
@@ -151,14 +153,16 @@ TEST(ImportSources, ManySourcesOneOpenAtATime) {
   e2e::StationData s(rows);
   for (int k = 1; k <= 100; ++k) {
     const std::string id = "05ZZ" + std::string(k < 10 ? "00" : k < 100 ? "0" : "") + std::to_string(k);
-    e2e::write_file(s.wsc / (id + ".csv"), "ID,PARAM,Date,Value,SYM\n" + id + ",1,2000/01/01," + std::to_string(k) + ",\n");
+    e2e::write_file(s.wsc / (id + ".csv"),
+                    "ID,PARAM,Date,Value,SYM\n" + id + ",1,2000/01/01," + std::to_string(k) + ",\n");
   }
   const e2e::Result r = e2e::run_program("/bin/sh", {"-c", command, e2e::tarnex_binary().string()}, s.wsc, "");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_NE(e2e::lf_text(r.out).find("100 stations of lake_rules.csv: 100 files written, 0 kept, 0 without flows\n"),
             std::string::npos);
-  EXPECT_EQ(e2e::read_file(s.wsc / "05ZZ100_Daily_Flow_ts.csv"), " ID,PARAM,Date,Flow,SYM\r\n05ZZ100,1,2000/01/01,100,\r\n");
+  EXPECT_EQ(e2e::read_file(s.wsc / "05ZZ100_Daily_Flow_ts.csv"),
+            " ID,PARAM,Date,Flow,SYM\r\n05ZZ100,1,2000/01/01,100,\r\n");
 #endif
 }
 
@@ -173,7 +177,8 @@ TEST(ImportSources, WhatCannotBeOpenedNamesTheFolderOfC) {
   } cases[] = {
       {{"-C", "resrl/WSC_data", "import", "--rules", "2", "flow.csv"},
        "lake_rules_vantu.csv in 'resrl/WSC_data': cannot be opened: No such file or directory"},
-      {{"import", "-C", "resrl/WSC_data", "flow.csv"}, "flow.csv in 'resrl/WSC_data': cannot open: No such file or directory"},
+      {{"import", "-C", "resrl/WSC_data", "flow.csv"},
+       "flow.csv in 'resrl/WSC_data': cannot open: No such file or directory"},
       {{"import", "--directory=resrl/WSC_data", absolute}, absolute + ": cannot open: No such file or directory"},
   };
   for (const Case& c : cases) {

@@ -175,7 +175,8 @@ void HydatReader::catalogued_flows() {
     LaterFlows& later = station->later.back();
     // The years as the catalogue gives them, when they are years.
     const auto year = [&](int column) {
-      const std::int64_t y = sqlite3_column_type(s.st, column) == SQLITE_INTEGER ? sqlite3_column_int64(s.st, column) : 0;
+      const std::int64_t y =
+          sqlite3_column_type(s.st, column) == SQLITE_INTEGER ? sqlite3_column_int64(s.st, column) : 0;
       return y >= 1 && y <= 9999 ? static_cast<int>(y) : 0;
     };
     const int from = year(1), to = year(2);
