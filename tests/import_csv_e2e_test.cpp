@@ -156,6 +156,7 @@ TEST(ImportCsv, UsageAndTableErrors) {
        "--rules takes 1 (lake_rules.csv) or 2 (lake_rules_vantu.csv), not '3'; " + kUsage},
       {{"import", "good.csv", "--rules"}, "--rules takes 1 (lake_rules.csv) or 2 (lake_rules_vantu.csv); " + kUsage},
       {{"import", "--bogus", "good.csv"}, "unknown option '--bogus'; " + kUsage},
+      {{"import", "-", "good.csv", "-"}, "- (standard input) given twice; " + kUsage},
       {{"import", "--rules=2", "good.csv"}, "lake_rules_vantu.csv: cannot be opened: No such file or directory"},
       {{"import", "missing.csv"}, "missing.csv: cannot open: No such file or directory"},
   };

@@ -17,6 +17,6 @@ struct ImportOptions {
 };
 
 // Reads the arguments that follow "import". False with what is wrong in problem (a bad option,
-// --rules other than 1 or 2, no SOURCE). Options may stand anywhere; "--" ends them, so that a
+// --rules other than 1 or 2, no SOURCE, "-" twice). Options may stand anywhere; "--" ends them, so that a
 // SOURCE may start with "-".
 bool parse_import_options(std::span<const std::string_view> args, ImportOptions& options, std::string& problem);
