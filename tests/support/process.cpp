@@ -1,5 +1,7 @@
 #include "support/process.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <stdexcept>
 
@@ -56,9 +58,13 @@ HANDLE inheritable(const fs::path& p, DWORD access, DWORD disposition) {
 
 }  // namespace
 
-Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
-                   const std::string& input) {
-  // Standard input, output and error go through files, so nothing can block on a pipe.
+namespace {
+
+// piped: standard input is a pipe this process writes input into while the program runs, not
+// a file.
+Result run_started(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                   const std::string& input, bool piped) {
+  // Standard output and error go through files, so nothing can block on a pipe.
   TempDir io;
   const fs::path in = io.path / "in", out = io.path / "out", err = io.path / "err";
   write_file(in, input);
@@ -73,7 +79,14 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = inheritable(in, GENERIC_READ, OPEN_EXISTING);
+  HANDLE pipe_in = nullptr;
+  if (piped) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    if (!CreatePipe(&si.hStdInput, &pipe_in, &sa, 0)) throw std::runtime_error("cannot make a pipe");
+    SetHandleInformation(pipe_in, HANDLE_FLAG_INHERIT, 0);
+  } else {
+    si.hStdInput = inheritable(in, GENERIC_READ, OPEN_EXISTING);
+  }
   si.hStdOutput = inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
   si.hStdError = inheritable(err, GENERIC_WRITE, CREATE_ALWAYS);
   PROCESS_INFORMATION pi{};
@@ -82,6 +95,15 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
   CloseHandle(si.hStdInput);
   CloseHandle(si.hStdOutput);
   CloseHandle(si.hStdError);
+  if (piped) {
+    for (std::size_t at = 0; started && at < input.size();) {
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(input.size() - at, 1 << 16));
+      DWORD n = 0;
+      if (!WriteFile(pipe_in, input.data() + at, want, &n, nullptr)) break;  // the program no longer reads
+      at += n;
+    }
+    CloseHandle(pipe_in);
+  }
   if (!started) throw std::runtime_error("cannot start " + exe.string());
   WaitForSingleObject(pi.hProcess, INFINITE);
   DWORD code = 0;
@@ -94,6 +116,18 @@ Result run_program(const fs::path& program, const std::vector<std::string>& args
   r.out = read_file(out);
   r.err = read_file(err);
   return r;
+}
+
+}  // namespace
+
+Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                   const std::string& input) {
+  return run_started(program, args, cwd, input, false);
+}
+
+Result run_program_piped(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                         const std::string& input) {
+  return run_started(program, args, cwd, input, true);
 }
 
 bool has_file_size_limit() { return false; }
@@ -130,9 +164,11 @@ std::string read_terminal(int fd) {
   }
 }
 
+// piped: standard input is a pipe this process writes input into while the program runs, not a
+// file.
 Result run_around(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
-                  const std::string& input, const Surroundings& around) {
-  // Standard input, output and error go through files, so nothing can block on a pipe.
+                  const std::string& input, const Surroundings& around, bool piped = false) {
+  // Standard output and error go through files, so nothing can block on a pipe.
   TempDir io;
   const fs::path in = io.path / "in", out = io.path / "out", err = io.path / "err";
   write_file(in, input);
@@ -149,11 +185,18 @@ Result run_around(const fs::path& program, const std::vector<std::string>& args,
       throw std::runtime_error("no pseudo-terminal");
     terminal_name = ::ptsname(terminal);
   }
+  int pipe_ends[2] = {-1, -1};
+  if (piped) {
+    if (::pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    // A program that stops reading early is no failure of this process.
+    std::signal(SIGPIPE, SIG_IGN);
+  }
   const fs::path out_to = around.standard_output.empty() ? out : around.standard_output;
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    int fi = ::open(in.c_str(), O_RDONLY);
+    std::signal(SIGPIPE, SIG_DFL);
+    int fi = piped ? pipe_ends[0] : ::open(in.c_str(), O_RDONLY);
     int fo = ::open(out_to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int fe = -1;
     if (around.terminal_error) {
@@ -186,6 +229,16 @@ Result run_around(const fs::path& program, const std::vector<std::string>& args,
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  if (piped) {
+    ::close(pipe_ends[0]);
+    for (std::size_t at = 0; at < input.size();) {
+      const ssize_t n = ::write(pipe_ends[1], input.data() + at, input.size() - at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // the program no longer reads
+      at += static_cast<std::size_t>(n);
+    }
+    ::close(pipe_ends[1]);
+  }
   Result r;
   if (around.terminal_error) {
     r.err = read_terminal(terminal);
@@ -205,6 +258,11 @@ Result run_around(const fs::path& program, const std::vector<std::string>& args,
 Result run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
                    const std::string& input) {
   return run_around(program, args, cwd, input, {});
+}
+
+Result run_program_piped(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                         const std::string& input) {
+  return run_around(program, args, cwd, input, {}, true);
 }
 
 bool has_file_size_limit() { return true; }

@@ -19,6 +19,11 @@ struct Result {
 Result run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                    const std::filesystem::path& cwd, const std::string& input);
 
+// As run_program, but standard input is a pipe that input is written into while the program
+// runs, as `cat FILE | program` gives it.
+Result run_program_piped(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& cwd, const std::string& input);
+
 // Whether run_program_with_file_limit can hold a program to a file size: POSIX hosts.
 bool has_file_size_limit();
 

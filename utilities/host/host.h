@@ -73,6 +73,9 @@ int write(int fd, const char* data, std::size_t size);
 int write_text(int fd, std::string_view text);
 int truncate(int fd);  // empties the file; the next write starts at its beginning
 int close(int fd);
+// Whether fd is a file on a disk, which can be opened again by its name and read anew, rather
+// than a pipe, a terminal or a device, whose bytes can be read only once.
+bool is_disk_file(int fd);
 
 // EACCES when path names a file that may not be written (a read-only file); 0 when it may be
 // written or does not exist.

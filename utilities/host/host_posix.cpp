@@ -123,6 +123,11 @@ int truncate(int fd) {
 
 int close(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
+bool is_disk_file(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int check_writable(const std::string& path) {
   if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return errno;
   return 0;

@@ -284,6 +284,11 @@ int truncate(int fd) {
 
 int close(int fd) { return _close(fd) == 0 ? 0 : errno; }
 
+bool is_disk_file(int fd) {
+  const HANDLE h = handle_of(fd);
+  return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK;
+}
+
 int check_writable(const std::string& path) {
   const DWORD a = attributes(path);
   if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) != 0 && (a & FILE_ATTRIBUTE_DIRECTORY) == 0)

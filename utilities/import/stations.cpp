@@ -1,7 +1,5 @@
 #include "import/stations.h"
 
-#include <cerrno>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -20,15 +18,9 @@ namespace {
 
 void report(const std::string& text) { host::write_text(host::kStandardError, "tarnex: stations: " + text + "\n"); }
 
-std::vector<CatalogueStation> catalogue_of(const std::string& hydat) {
-  // SQLite says no more than "unable to open database file" of a name that is not there.
-  if (!host::exists(hydat)) throw rec::Failure(hydat + ": cannot open: " + std::strerror(ENOENT));
-  if (host::is_directory(hydat)) throw rec::Failure(hydat + ": cannot open: " + std::strerror(EISDIR));
-  return read_hydat_catalogue(hydat, hydat);
-}
 
 int search(const StationsOptions& options, rec::OutFile& console) {
-  const std::vector<CatalogueStation> catalogue = catalogue_of(options.hydat);
+  const std::vector<CatalogueStation> catalogue = read_hydat_catalogue(options.hydat, options.hydat);
   StationQuery query;
   for (const std::string& id : options.ids) query.ids.push_back(station_key(id));
   query.words = name_words(options.name);
@@ -56,7 +48,7 @@ int search(const StationsOptions& options, rec::OutFile& console) {
 
 int add(const StationsOptions& options, rec::OutFile& console) {
   const RulesTable table = read_rules_table(options.rules == 1 ? "lake_rules.csv" : "lake_rules_vantu.csv");
-  const std::vector<CatalogueStation> catalogue = catalogue_of(options.hydat);
+  const std::vector<CatalogueStation> catalogue = read_hydat_catalogue(options.hydat, options.hydat);
   std::vector<AddedRow> added;
   const std::string bytes = table_with_rows(table, options.ids, catalogue, options.hydat, added);
   write_rules_table(table.name, bytes);

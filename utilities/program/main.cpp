@@ -105,7 +105,7 @@ int run_program(const std::vector<std::string>& args) {
   if (line.command == Command::import) {
     host::prepare_console();
     const std::vector<std::string_view> import_args(line.import_args.begin(), line.import_args.end());
-    return run_import(import_args);
+    return run_import(import_args, line.directory ? *line.directory : std::string());
   }
   if (line.command == Command::stations) {
     host::prepare_console();
