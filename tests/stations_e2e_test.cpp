@@ -184,6 +184,29 @@ TEST(Stations, EveryStationAsATable) {
             "-                   -          discontinued\n");
 }
 
+// The catalogue's texts and locations as the import takes them: a control character of a name
+// (an escape sequence, a line end) is shown as a blank, and a location that is no number, or none
+// of the earth, is no location (never latitude 0), so that --add refuses the station.
+TEST(Stations, CatalogueTextsAndLocationsAsTheImportTakesThem) {
+  e2e::TempDir dir;
+  e2e::run_sql(dir.path / "hydat.db",
+               "CREATE TABLE STATIONS (STATION_NUMBER TEXT, STATION_NAME TEXT, PROV_TERR_STATE_LOC TEXT, "
+               "REGIONAL_OFFICE_ID TEXT, HYD_STATUS TEXT, SED_STATUS TEXT, LATITUDE REAL, LONGITUDE REAL, "
+               "DRAINAGE_AREA_GROSS REAL, DRAINAGE_AREA_EFFECT REAL);\n"
+               "INSERT INTO STATIONS VALUES ('09AA001', 'RED' || char(27) || '[31mCREEK' || char(10) || 'X', 'YT', "
+               "'9', 'A', NULL, 'north', -130.5, NULL, NULL), ('09AA002', 'FAR CREEK', 'YT', '9', 'A', NULL, 121.0, "
+               "-130.5, NULL, NULL);\n"
+               "CREATE VIEW DLY_FLOWS AS SELECT * FROM NOT_IN_THIS_ARCHIVE;\n");
+  const e2e::Result r = stations(dir.path, {"hydat.db", "--csv"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(e2e::lf_text(r.out), kCsvHead + "\n09AA001,RED [31mCREEK X,YT,,,,,,,,,active\n09AA002,FAR CREEK,YT,,,,,,,,,active\n");
+  for (const char* id : {"09AA001", "09AA002"}) {
+    const e2e::Result add = stations(dir.path, {"hydat.db", "--add", id});
+    EXPECT_EQ(add.exit_code, 2) << id;
+    EXPECT_FALSE(fs::exists(dir.path / "lake_rules.csv")) << id;
+  }
+}
+
 // The rows --add writes of two stations of the archive, with their STA_NO: the name after eight
 // empty cells, quoted when it holds an apostrophe.
 std::string assomption_row(int sta_no) {
