@@ -2,6 +2,8 @@
 // in give, byte for byte; -C; --quiet; refused arguments change nothing; help for each command.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -148,9 +150,14 @@ TEST(AnswerOptions, QuietShowsTheConsoleOnlyWhenTheRunFails) {
 // set-up as it was (no log, no yearly file).
 TEST(AnswerOptions, RefusedArgumentsChangeNothing) {
   const std::string see = "; see tarnex --help\n";
+  const std::string years = "tarnex: --years takes FIRST-LAST or YEAR (years 1000 to 9999, FIRST not after LAST), not ";
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"--years", "2005-2004"},
-       "tarnex: --years takes FIRST-LAST or YEAR (digits, FIRST not after LAST), not '2005-2004'" + see},
+      {{"--years", "2005-2004"}, years + "'2005-2004'" + see},
+      // Four digits each: the years a yearly file's name holds.
+      {{"--years", "999"}, years + "'999'" + see},
+      {{"--years", "10000"}, years + "'10000'" + see},
+      {{"--years", "2004-20005"}, years + "'2004-20005'" + see},
+      {{"--years", "0999-1000"}, years + "'0999-1000'" + see},
       {{"--yeras", "2004-2005"}, "tarnex: unknown option '--yeras'" + see},
       {{"2004"}, "tarnex: unexpected argument '2004'" + see},
       {{"--rules", "1", "--rules", "2"}, "tarnex: --rules given twice" + see},
@@ -161,6 +168,10 @@ TEST(AnswerOptions, RefusedArgumentsChangeNothing) {
       {{"-C", "no_such_folder", "--years", "2004"},
        "tarnex: cannot enter directory 'no_such_folder': No such file or directory\n"},
       {{"-C", "lake_rules.csv"}, "tarnex: cannot enter directory 'lake_rules.csv': Not a directory\n"},
+      {{"stations", "Hydat.sqlite3", "--add", "05QA002", "--name", "lake"},
+       "tarnex: stations: --add takes identifiers only, not --name; usage: tarnex stations HYDAT [ID...] [--name "
+       "TEXT] [--province XX] [--near LAT,LON [--km N]] [--csv], or tarnex [-C DIR] stations HYDAT --add [--rules "
+       "1|2] ID...\n"},
   };
   const e2e::RunPlan plan = plan_of("example");
   for (const auto& [args, line] : cases) {
@@ -187,6 +198,8 @@ TEST(AnswerOptions, HelpForEachCommand) {
       {{"help", "import"}, "usage: tarnex import [-C DIR]"},
       {{"import", "-h"}, "usage: tarnex import [-C DIR]"},
       {{"-C", "elsewhere", "import", "Hydat.sqlite3", "--help"}, "usage: tarnex import [-C DIR]"},
+      {{"help", "stations"}, "usage: tarnex stations HYDAT [ID...]"},
+      {{"stations", "Hydat.sqlite3", "--add", "05QA002", "--help"}, "usage: tarnex stations HYDAT [ID...]"},
   };
   for (const auto& [args, start] : cases) {
     SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
@@ -206,16 +219,32 @@ TEST(AnswerOptions, HelpForEachCommand) {
                            "tarnex import reads HYDAT with SQLite " + e2e::sqlite_library_version() + ".\n"));
 }
 
-// Each option is spelled alike, with the same value form, in --help, the manual page's OPTIONS
-// section and the README.
-TEST(AnswerOptions, EachOptionDocumentedAlike) {
-  e2e::TempDir dir;
-  const std::string help = e2e::lf_text(e2e::run_tarnex(dir.path, "", {"--help"}).out) +
-                           e2e::lf_text(e2e::run_tarnex(dir.path, "", {"help", "import"}).out);
-  std::string man = e2e::read_file(e2e::source_dir() / "cmake" / "tarnex.1.in");
-  man = man.substr(man.find(".SH OPTIONS"));
-  man = man.substr(0, man.find("\n.SH", 1));
-  // The page's roff as a reader sees it: "\-" is '-', font changes and macros are no text.
+// Help and the version are all these commands give: when standard output cannot take them (a
+// full disk), they fail with one line saying so.
+TEST(AnswerOptions, HelpAndVersionThatCannotBeWrittenFail) {
+  if (!e2e::has_surroundings() || !fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this host";
+  const std::string full = std::strerror(ENOSPC);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--help"}, "tarnex: cannot write the help to standard output: " + full + "\n"},
+      {{"help", "import"}, "tarnex: cannot write the help to standard output: " + full + "\n"},
+      {{"help", "stations"}, "tarnex: cannot write the help to standard output: " + full + "\n"},
+      {{"--version"}, "tarnex: cannot write the version to standard output: " + full + "\n"},
+  };
+  for (const auto& [args, line] : cases) {
+    SCOPED_TRACE(args[0]);
+    e2e::TempDir dir;
+    e2e::Surroundings around;
+    around.standard_output = "/dev/full";
+    const e2e::Result r = e2e::run_program_in(TARNEX_BINARY, args, dir.path, "", around);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err, line);
+  }
+}
+
+std::string man_page_text() { return e2e::read_file(e2e::source_dir() / "cmake" / "tarnex.1.in"); }
+
+// A manual page's roff as a reader sees it: "\-" is '-', font changes and macros are no text.
+std::string roff_shown(const std::string& man) {
   std::string shown;
   for (std::size_t k = 0; k < man.size(); ++k) {
     if (man.compare(k, 2, "\\-") == 0) {
@@ -232,13 +261,54 @@ TEST(AnswerOptions, EachOptionDocumentedAlike) {
       shown.replace(at, std::string(macro).size(), " ");
   }
   std::erase(shown, '"');
-  const std::string readme = e2e::read_file(e2e::source_dir() / "README.md");
+  return shown;
+}
+
+// Every file Tarnex writes is named by the help of the command that writes it and by the manual
+// page: the yearly files, the log, the gap report and both pictures, the import's station files
+// and the table tarnex stations --add writes.
+TEST(AnswerOptions, HelpAndManualPageNameEveryFileWritten) {
+  e2e::TempDir dir;
+  const std::string run = e2e::run_tarnex(dir.path, "", {"--help"}).out;
+  const std::string import = e2e::run_tarnex(dir.path, "", {"help", "import"}).out;
+  const std::string stations = e2e::run_tarnex(dir.path, "", {"help", "stations"}).out;
+  const std::string man = roff_shown(man_page_text());
+  const std::vector<std::pair<const std::string*, std::vector<const char*>>> helps = {
+      {&run,
+       {"yyyy0101_rel.tb0", "yyyy0101_ill.pt2", "Tarnex_info.txt", "Tarnex_gaps.csv", "Tarnex_gaps.svg",
+        "Tarnex_releases.svg"}},
+      {&import, {"ID_Daily_Flow_ts.csv", "Flow_ID.csv"}},
+      {&stations, {"lake_rules.csv", "lake_rules_vantu.csv"}},
+  };
+  for (const auto& [help, files] : helps)
+    for (const char* file : files) {
+      EXPECT_NE(help->find(file), std::string::npos) << file << " in the help:\n" << *help;
+      EXPECT_NE(man.find(file), std::string::npos) << file << " in the manual page";
+    }
+}
+
+// Each option is spelled alike, with the same value form, in --help, the manual page's OPTIONS
+// section and the README's pages.
+TEST(AnswerOptions, EachOptionDocumentedAlike) {
+  e2e::TempDir dir;
+  const std::string help = e2e::lf_text(e2e::run_tarnex(dir.path, "", {"--help"}).out) +
+                           e2e::lf_text(e2e::run_tarnex(dir.path, "", {"help", "import"}).out) +
+                           e2e::lf_text(e2e::run_tarnex(dir.path, "", {"help", "stations"}).out);
+  std::string man = man_page_text();
+  man = man.substr(man.find(".SH OPTIONS"));
+  man = man.substr(0, man.find("\n.SH", 1));
+  const std::string shown = roff_shown(man);
+  // The README shows the command lines; docs/ describes each option.
+  const std::string readme = e2e::read_file(e2e::source_dir() / "README.md") +
+                             e2e::read_file(e2e::source_dir() / "docs" / "running.md") +
+                             e2e::read_file(e2e::source_dir() / "docs" / "import.md");
   for (const char* option : {"-C DIR", "--directory DIR", "--natural-flows y|n", "--years FIRST-LAST",
                              "--years YEAR", "--rules 1|2", "--quiet", "-h", "--help", "--version", "--fill",
-                             "--replace"}) {
+                             "--replace", "--name TEXT", "--province XX", "--near LAT,LON", "--km N", "--csv",
+                             "--add"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option << " in --help";
     EXPECT_NE(shown.find(option), std::string::npos) << option << " in the manual page:\n" << shown;
-    EXPECT_NE(readme.find(std::string("`") + option), std::string::npos) << option << " in the README";
+    EXPECT_NE(readme.find(std::string("`") + option), std::string::npos) << option << " in the README or docs/";
   }
 }
 

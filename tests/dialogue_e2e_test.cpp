@@ -1,6 +1,9 @@
 // The dialogue, the existence check of the rules file and the log rule, on the real binary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "support/e2e.h"
@@ -55,27 +58,56 @@ const std::string kDialogue =
 
 std::string padded50(const std::string& name) { return name + std::string(50 - name.size(), ' '); }
 
+// A relative folder as the host writes it.
+std::string host_name(std::string name) {
+#ifdef _WIN32
+  std::replace(name.begin(), name.end(), '/', '\\');
+#endif
+  return name;
+}
+
+// Standard error gets the cause: the folder the table was looked for in, and what to answer.
 TEST(Dialogue, BannerQuestionsAndNotFoundStop) {
   struct Case {
     const char* what;
     std::string answers;
-    std::string name;  // the name shown in the not-found line
+    std::string name;     // the name shown in the not-found line
+    std::string before;   // standard error's line up to the folder, or all of it
+    std::string after;    // the line after the folder
+    bool table = true;    // lake_rules.csv is there
   };
+  const std::string no_table = "tarnex: stopped: the rules-file choice ";
+  const std::string answer = ": answer 1 (lake_rules.csv) or 2 (lake_rules_vantu.csv)";
   const std::vector<Case> cases = {
-      {"choice 2 with only lake_rules.csv", "n\n2004\n2005\n2\n", "lake_rules_vantu.csv"},
-      {"choice 3 names no file", "n\n2004\n2005\n3\n", ""},
-      {"choice far outside the table", "n\n2004\n2005\n-2147483648\n", ""},
-      {"null answers leave choice 0", ",\n/\n,\n,\n", ""},
+      {"choice 2 with only lake_rules.csv", "n\n2004\n2005\n2\n", "lake_rules_vantu.csv",
+       "tarnex: stopped: lake_rules_vantu.csv is not in ",
+       ", lake_rules.csv is: answer 1 to the last question (--rules 1) to run with it, or run Tarnex in the "
+       "set-up's " + host_name("resrl_vantu/WSC_data")},
+      {"choice 1 with neither table", "n\n2004\n2005\n1\n", "lake_rules.csv",
+       "tarnex: stopped: lake_rules.csv is not in ",
+       ": run Tarnex in the set-up's " + host_name("resrl/WSC_data") + " folder, or give it with -C DIR", false},
+      {"choice 3 names no file", "n\n2004\n2005\n3\n", "", no_table + "3 names no table" + answer, ""},
+      {"choice far outside the table", "n\n2004\n2005\n-2147483648\n", "",
+       no_table + "-2147483648 names no table" + answer, ""},
+      {"null answers leave choice 0", ",\n/\n,\n,\n", "", no_table + "0 names no table" + answer, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     e2e::TempDir dir;
-    e2e::write_file(dir.path / "lake_rules.csv", "header\n");
-    e2e::Result r = e2e::run_tarnex(dir.path, c.answers);
+    if (c.table) e2e::write_file(dir.path / "lake_rules.csv", "header\n");
+    e2e::Result r = e2e::run_tarnex(dir.path, c.answers, {"--quiet"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, e2e::host_text(kBanner + kDialogue + " " + padded50(c.name) + "file NOT found\n" +
                                      " WSC_data must be the working directory\n\nProgram aborted in Velmox @127\n"));
-    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> err = e2e::split_lines(r.err);
+    ASSERT_EQ(err.size(), 1u) << r.err;
+    if (c.after.empty()) {
+      EXPECT_EQ(err[0], c.before);
+      continue;
+    }
+    // The folder as the host names it: its last part is the temporary directory's.
+    EXPECT_TRUE(err[0].starts_with(c.before)) << err[0];
+    EXPECT_TRUE(err[0].ends_with(dir.path.filename().string() + c.after)) << err[0];
   }
 }
 
@@ -131,6 +163,50 @@ TEST(Dialogue, UnreadableAnswersAreInputErrors) {
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.err, e2e::host_text(c.message));
     EXPECT_EQ(r.out.substr(0, e2e::host_text(kBanner).size()), e2e::host_text(kBanner));
+  }
+}
+
+// A yearly file's name holds a year in four characters: a wider one is refused as it is read, as
+// an answer that is no integer is, before any file is written; a year below 1000 stops where its
+// file cannot be named, with the cause on standard error.
+TEST(Dialogue, YearsTheFilesCannotNameAreRefused) {
+  const std::string start_question = kDialogue.substr(0, kDialogue.find(" What year")) +
+                                     " What year would you like to start with yyyy?\n\n";
+  const std::string last_question = kDialogue.substr(0, kDialogue.find(" enter the last year:\n")) +
+                                    " enter the last year:\n";
+  const std::string refused = "\" is not a year from 1000 to 9999, the years the yearly files can name (";
+  struct Case {
+    std::string answers;
+    int status;
+    std::string out_start;  // standard output, or its start when the run goes on
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"n\n10000\n10000\n1\n", 2, start_question,
+       "tarnex: standard input, line 2: \"10000" + refused + "the start year)\n"},
+      {"n\n2004\n\n12005\n1\n", 2, last_question,
+       "tarnex: standard input, line 4: \"12005" + refused + "the last year)\n"},
+      {"n\n-2005\n2005\n1\n", 2, start_question,
+       "tarnex: standard input, line 2: \"-2005" + refused + "the start year)\n"},
+      {"n\n999\n999\n1\n", 1, kDialogue,
+       "tarnex: stopped: the year 999 has fewer than four digits, and the yearly files' names need four "
+       "(yyyy0101_rel.tb0): its name is the folder ..\\..\\resrl\\ alone; give years from 1000 to 9999\n"},
+  };
+  const std::filesystem::path example = e2e::source_dir() / "tests" / "fixtures" / "example" / "setup";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    e2e::TempDir dir;
+    std::filesystem::copy(example, dir.path, std::filesystem::copy_options::recursive);
+    e2e::Result r = e2e::run_tarnex(dir.path / "resrl" / "WSC_data", c.answers);
+    EXPECT_EQ(r.exit_code, c.status);
+    EXPECT_EQ(r.err, e2e::host_text(c.err));
+    const std::string out_start = e2e::host_text(kBanner + c.out_start);
+    if (c.status == 2)
+      EXPECT_EQ(r.out, out_start);
+    else
+      EXPECT_EQ(r.out.substr(0, out_start.size()), out_start);
+    EXPECT_EQ(e2e::names_in(dir.path / "resrl"), std::set<std::string>{"WSC_data"});
+    EXPECT_EQ(e2e::names_in(dir.path / "level"), std::set<std::string>{".gitkeep"});
   }
 }
 

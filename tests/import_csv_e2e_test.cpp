@@ -156,6 +156,7 @@ TEST(ImportCsv, UsageAndTableErrors) {
        "--rules takes 1 (lake_rules.csv) or 2 (lake_rules_vantu.csv), not '3'; " + kUsage},
       {{"import", "good.csv", "--rules"}, "--rules takes 1 (lake_rules.csv) or 2 (lake_rules_vantu.csv); " + kUsage},
       {{"import", "--bogus", "good.csv"}, "unknown option '--bogus'; " + kUsage},
+      {{"import", "-", "good.csv", "-"}, "- (standard input) given twice; " + kUsage},
       {{"import", "--rules=2", "good.csv"}, "lake_rules_vantu.csv: cannot be opened: No such file or directory"},
       {{"import", "missing.csv"}, "missing.csv: cannot open: No such file or directory"},
   };
@@ -219,6 +220,83 @@ TEST(ImportCsv, KeptReplacedAndUnwritable) {
             " ID,PARAM,Date,Flow,SYM\r\n05AA008,1,2023/01/01,2.5,\r\n");
   EXPECT_EQ(e2e::read_file(s.wsc / "08MF005_Daily_Flow_ts.csv"),
             " ID,PARAM,Date,Flow,SYM\r\n08MF005,1,2023/01/01,721,\r\n");
+}
+
+// An identifier that would make its station file's name reach outside the folder, name a
+// drive, or hold a character Windows refuses is refused with one warning naming its line:
+// nothing is written for its lake (the neighbour's file above the folder stays as it was), and
+// the table's other lakes are imported.
+TEST(ImportCsv, IdentifierNamingNoPlainFileIsRefused) {
+  struct Case {
+    std::string id;  // as the table writes it, in quotes
+    std::string held;
+  } cases[] = {
+      {"../05AB", "'/'"},
+      {"..\\05AB", "'\\'"},
+      {"C:05AB", "':'"},
+      {"05*AB", "'*'"},
+      {"05\x1B[1m", "a control character"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    e2e::StationData s("-121.45,49.39,1,08MF005,1,1,0,0,0,1,1,1\n-1,1,2,'" + c.id +
+                       "',1,1,0,0,0,1,1,1\n-114.41,49.60,3,05AA008,1,1,0,0,0,1,1,1\n");
+    e2e::write_file(s.wsc / "day.csv", kTwoStations + c.id + ",2023-01-01," + kDischarge + ",5,\r\n");
+    e2e::write_file(s.dir.path / "resrl" / "05AB_Daily_Flow_ts.csv", "the neighbour's\r\n");
+    const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "day.csv"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::string shown = c.id;
+    for (char& ch : shown)
+      if (ch == '\x1B') ch = ' ';
+    EXPECT_EQ(e2e::lf_text(r.err), "tarnex: import: warning: " + shown +
+                                       " (lake_rules.csv, line 3): an identifier holding " + c.held +
+                                       " names no plain file in this folder (a station file's name holds none of / "
+                                       "\\ : * ? < > | \" nor a control character): nothing imported for its lake\n");
+    EXPECT_EQ(e2e::lf_text(r.out),
+              "08MF005: 2023-01-01 to 2023-01-01, 1 day with a value, from day.csv: written 08MF005_Daily_Flow_ts.csv\n"
+              "05AA008: 2023-01-01 to 2023-01-01, 1 day with a value, from day.csv: written 05AA008_Daily_Flow_ts.csv\n"
+              "2 stations of lake_rules.csv: 2 files written, 0 kept, 0 without flows\n");
+    EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "day.csv", "08MF005_Daily_Flow_ts.csv",
+                                                           "05AA008_Daily_Flow_ts.csv"}));
+    EXPECT_EQ(e2e::names_in(s.dir.path / "resrl"), (std::set<std::string>{"WSC_data", "05AB_Daily_Flow_ts.csv"}));
+    EXPECT_EQ(e2e::read_file(s.dir.path / "resrl" / "05AB_Daily_Flow_ts.csv"), "the neighbour's\r\n");
+  }
+}
+
+// Downloads hold the stations chosen when downloading: the table's stations with neither flows
+// nor levels in any of them are named in one warning, the first ten and a count of the others;
+// a level gauge keeps its own warning. (With HYDAT given each has its own: see the HYDAT tests.)
+TEST(ImportCsv, StationsNoDownloadHoldsAreNamedInOneWarning) {
+  struct Case {
+    int lakes;  // the table: 08MF005 (in the download), 05AA008 (its levels only), then lakes - 2 others
+    std::string named;
+  } cases[] = {
+      {5, "3 stations of lake_rules.csv have neither flow nor level values in the downloads given (stations not "
+          "downloaded, or wrong identifiers): 05ZZ001 (line 4), 05ZZ002 (line 5), 05ZZ003 (line 6)"},
+      {14, "12 stations of lake_rules.csv have neither flow nor level values in the downloads given (stations not "
+           "downloaded, or wrong identifiers): 05ZZ001 (line 4), 05ZZ002 (line 5), 05ZZ003 (line 6), 05ZZ004 (line 7), "
+           "05ZZ005 (line 8), 05ZZ006 (line 9), 05ZZ007 (line 10), 05ZZ008 (line 11), 05ZZ009 (line 12), 05ZZ010 "
+           "(line 13) and 2 more"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lakes);
+    std::string rows = "-121.45,49.39,1,08MF005,1,1,0,0,0,1,1,1\n-114.41,49.60,2,05AA008,1,1,0,0,0,1,1,1\n";
+    for (int k = 1; k <= c.lakes - 2; ++k) {
+      const std::string n = (k < 10 ? "00" : "0") + std::to_string(k);
+      rows += "-100,50," + std::to_string(k + 2) + ",05ZZ" + n + ",1,1,0,0,0,1,1,1\n";
+    }
+    e2e::StationData s(rows);
+    e2e::write_file(s.wsc / "day.csv", kWebHeader + "08MF005,2023-01-01," + kDischarge +
+                                           ",721,\r\n05AA008,2023-01-01,water level/niveau,1310.2,\r\n");
+    const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "day.csv"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(e2e::lf_text(r.err),
+              "tarnex: import: warning: 05AA008 (lake_rules.csv, line 3) has water levels but no flows in the sources "
+              "given: a level gauge, which gives its lake no release values\n"
+              "tarnex: import: warning: " +
+                  c.named + "\n");
+    EXPECT_EQ(e2e::split_lines(r.out).size(), static_cast<std::size_t>(c.lakes + 1));
+  }
 }
 
 // On Windows a station file open in a spreadsheet cannot be replaced: the import ends with a

@@ -225,6 +225,10 @@ TEST(ImportHydat, FirstSourceWithFlowsGivesAllDays) {
                       "02CD002,2023-01-01,sediment/other,9,");
   const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "recent.csv", "archive.db"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  // The database has no catalogue (STN_DATA_RANGE): the days it holds are named instead.
+  EXPECT_EQ(e2e::lf_text(r.err),
+            "tarnex: import: warning: 01AB001 (lake_rules.csv, line 2): archive.db also holds flows of it (1900-02-28 "
+            "to 2001-02-28), not used: its days all come from recent.csv\n");
   EXPECT_EQ(e2e::lf_text(r.out),
             "archive.db: HYDAT\n"
             "01AB001 FIRST RIVER: 2023-01-01 to 2023-01-02, 2 days with a value, from recent.csv: written "
@@ -236,6 +240,116 @@ TEST(ImportHydat, FirstSourceWithFlowsGivesAllDays) {
             " ID,PARAM,Date,Flow,SYM\r\n01AB001,1,2023/01/01,4,\r\n01AB001,1,2023/01/02,5.5,E\r\n");
   EXPECT_EQ(e2e::read_file(s.wsc / "02CD002_Daily_Flow_ts.csv"),
             " ID,PARAM,Date,Flow,SYM\r\n02CD002,1,2000/02/01,7,\r\n");
+}
+
+// A station's days all come from the first source with flows of it; a later source that also
+// holds flows of it is named in one line: HYDAT with the years its catalogue lists (not read
+// from its daily flows), a download with its first and last day.
+TEST(ImportHydat, LaterSourceWithFlowsIsNamed) {
+  struct Case {
+    std::vector<std::string> sources;
+    std::string first_line;  // of the station file
+    std::string warning;
+  } cases[] = {
+      {{"08MF005_flow_2023.csv", "tinyhydat.sqlite3"},
+       "08MF005,1,2023/01/01,721,",
+       "tinyhydat.sqlite3 also holds flows of it (1912 to 2020, as its catalogue lists them), not used: its days all "
+       "come from 08MF005_flow_2023.csv"},
+      {{"tinyhydat.sqlite3", "08MF005_flow_2023.csv"},
+       "08MF005,1,1912/03/01,",
+       "08MF005_flow_2023.csv also holds flows of it (2023-01-01 to 2023-12-31), not used: its days all come from "
+       "tinyhydat.sqlite3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sources[0]);
+    e2e::StationData s("-121.4542,49.3860,1,08MF005,1,1,0,0,0,1,1,1\n");
+    fs::copy_file(kData / "hydat" / "tinyhydat.sqlite3", s.wsc / "tinyhydat.sqlite3");
+    fs::copy_file(kData / "wateroffice" / "08MF005_flow_2023.csv", s.wsc / "08MF005_flow_2023.csv");
+    std::vector<std::string> args = {"import"};
+    args.insert(args.end(), c.sources.begin(), c.sources.end());
+    const e2e::Result r = e2e::run_tarnex(s.wsc, "", args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(e2e::lf_text(r.err), "tarnex: import: warning: 08MF005 (lake_rules.csv, line 2): " + c.warning + "\n");
+    EXPECT_NE(e2e::lf_text(r.out).find("days with a value, from " + c.sources[0] + ": written"), std::string::npos)
+        << r.out;
+    const std::vector<std::string> lines = lines_without_ends(e2e::read_file(s.wsc / "08MF005_Daily_Flow_ts.csv"));
+    ASSERT_GT(lines.size(), 1u);
+    EXPECT_EQ(lines[1].rfind(c.first_line, 0), 0u) << lines[1];
+  }
+}
+
+// A table point far from HYDAT's location of its station: with the longitude's sign flipped,
+// or latitude and longitude swapped, it lies on the station, and the warning says so; a
+// latitude beyond 90 degrees is named as none of the earth.
+TEST(ImportHydat, LocationWarningNamesTheLikelyFault) {
+  const std::string east =
+      e2e::dly_flows_table() +
+      "CREATE TABLE STATIONS (STATION_NUMBER TEXT, STATION_NAME TEXT, LATITUDE REAL, LONGITUDE REAL);\n"
+      "INSERT INTO STATIONS VALUES ('08MF005', 'EAST RIVER', 43.6846, -79.3609);\n"
+      "INSERT INTO DLY_FLOWS (STATION_NUMBER, YEAR, MONTH, NO_DAYS, FLOW1) VALUES ('08MF005', 2000, 1, 31, 1.0);\n";
+  const std::string where = "tarnex: import: warning: 08MF005 (lake_rules.csv, line 2): ";
+  struct Case {
+    std::string point;  // the table's longitude and latitude
+    bool east;          // HYDAT is a station at -79.3609, 43.6846, not tinyhydat's at -121.4542, 49.3860
+    std::string warning;
+  } cases[] = {
+      {"121.4542,49.3860", false,
+       "the table puts it at longitude 121.4542, latitude 49.3860, 7501.6 km from HYDAT's location of the station, "
+       "longitude -121.4542, latitude 49.3860; with the longitude's sign flipped it lies 0.0 km from it: a minus sign "
+       "lost or added"},
+      {"43.6846,-79.3609", true,
+       "the table puts it at longitude 43.6846, latitude -79.3609, 15426.2 km from HYDAT's location of the station, "
+       "longitude -79.3609, latitude 43.6846; with latitude and longitude swapped it lies 0.0 km from it: the two "
+       "columns exchanged"},
+      {"49.3860,-121.4542", false,
+       "the table's latitude -121.4542 is beyond 90 degrees, no latitude of the earth; HYDAT's location of the station "
+       "is longitude -121.4542, latitude 49.3860; with latitude and longitude swapped it lies 0.0 km from it: the two "
+       "columns exchanged"},
+      {"-121.4542,121", false,
+       "the table's latitude 121.0000 is beyond 90 degrees, no latitude of the earth; HYDAT's location of the station "
+       "is longitude -121.4542, latitude 49.3860"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    e2e::StationData s(c.point + ",1,08MF005,1,1,0,0,0,1,1,1\n");
+    if (c.east)
+      e2e::run_sql(s.wsc / "hydat.sqlite3", east);
+    else
+      fs::copy_file(kData / "hydat" / "tinyhydat.sqlite3", s.wsc / "hydat.sqlite3");
+    const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "hydat.sqlite3"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(e2e::lf_text(r.err), where + c.warning + "\n");
+  }
+}
+
+// What STATIONS holds reaches the console as no text of its own: a location that is no number
+// is no location (said once, not taken for 0, 0), and each control character of a name (an
+// escape sequence, a line end, a C1 control) is shown as a blank.
+TEST(ImportHydat, StationsRowsAsNoText) {
+  // 02CD002 has two rows: its missing location is said once.
+  e2e::StationData s("-97,50,1,01AB001,1,1,0,0,0,1,1,1\n-98,51,2,02CD002,1,1,0,0,0,1,1,1\n"
+                     "-98,51,3,02CD002,1,1,0,0,0,1,1,1\n");
+  e2e::run_sql(s.wsc / "archive.db",
+               e2e::dly_flows_table() +
+                   "CREATE TABLE STATIONS (STATION_NUMBER TEXT, STATION_NAME TEXT, LATITUDE REAL, LONGITUDE REAL);\n"
+                   "INSERT INTO STATIONS VALUES ('01AB001', 'FIRST' || char(27) || '[31m RIVER' || char(13, 10) || "
+                   "'AT' || char(155) || 'X', 'n/a', -97.0), ('02CD002', 'SECOND RIVER', NULL, NULL);\n"
+                   "INSERT INTO DLY_FLOWS (STATION_NUMBER, YEAR, MONTH, NO_DAYS, FLOW1) VALUES ('01AB001', 2000, 1, "
+                   "31, 1.0), ('02CD002', 2000, 1, 31, 2.0);\n");
+  const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "archive.db"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(e2e::lf_text(r.out),
+            "archive.db: HYDAT\n"
+            "01AB001 FIRST [31m RIVER  AT X: 2000-01-01 to 2000-01-01, 1 day with a value, from archive.db: written "
+            "01AB001_Daily_Flow_ts.csv\n"
+            "02CD002 SECOND RIVER: 2000-01-01 to 2000-01-01, 1 day with a value, from archive.db: written "
+            "02CD002_Daily_Flow_ts.csv\n"
+            "2 stations of lake_rules.csv: 2 files written, 0 kept, 0 without flows\n");
+  EXPECT_EQ(e2e::lf_text(r.err),
+            "tarnex: import: warning: 01AB001 (lake_rules.csv, line 2): HYDAT has no location of the station "
+            "(STATIONS holds LATITUDE \"n/a\"): the table's location is not checked\n"
+            "tarnex: import: warning: 02CD002 (lake_rules.csv, line 3): HYDAT has no location of the station "
+            "(STATIONS holds LATITUDE NULL, LONGITUDE NULL): the table's location is not checked\n");
 }
 
 // A database that holds a value that is no number stops the import before any file is in place.

@@ -315,34 +315,39 @@ TEST(SubBasin, BadListsStopTheRun) {
     const char* what;
     std::string list;
     std::string message;
-    std::string err;  // standard error, after "tarnex: sub_basin_lakes.txt, "
+    std::string err;  // standard error, after "tarnex: "
   };
   const std::string fix = "not a lake number from 1 to 3; start each line with the number of a row of the rules table";
   const std::vector<Case> cases = {
       {"null value", "1\n,2\n", " sub_basin_lakes.txt, line 2: \",2\" is not a lake number from 1 to 3",
-       "line 2: \",2\": " + fix},
-      {"slash", "/\n", " sub_basin_lakes.txt, line 1: \"/\" is not a lake number from 1 to 3", "line 1: \"/\": " + fix},
+       "sub_basin_lakes.txt, line 2: \",2\": " + fix},
+      {"slash", "/\n", " sub_basin_lakes.txt, line 1: \"/\" is not a lake number from 1 to 3",
+       "sub_basin_lakes.txt, line 1: \"/\": " + fix},
       {"text", "1\n\nlake\n", " sub_basin_lakes.txt, line 3: \"lake\" is not a lake number from 1 to 3",
-       "line 3: \"lake\": " + fix},
-      {"zero", "0\n", " sub_basin_lakes.txt, line 1: \"0\" is not a lake number from 1 to 3", "line 1: \"0\": " + fix},
-      {"above n", "4\n", " sub_basin_lakes.txt, line 1: \"4\" is not a lake number from 1 to 3", "line 1: \"4\": " + fix},
+       "sub_basin_lakes.txt, line 3: \"lake\": " + fix},
+      {"zero", "0\n", " sub_basin_lakes.txt, line 1: \"0\" is not a lake number from 1 to 3",
+       "sub_basin_lakes.txt, line 1: \"0\": " + fix},
+      {"above n", "4\n", " sub_basin_lakes.txt, line 1: \"4\" is not a lake number from 1 to 3",
+       "sub_basin_lakes.txt, line 1: \"4\": " + fix},
       {"real", "2.0\n", " sub_basin_lakes.txt, line 1: \"2.0\" is not a lake number from 1 to 3",
-       "line 1: \"2.0\": " + fix},
+       "sub_basin_lakes.txt, line 1: \"2.0\": " + fix},
       {"more numbers than lakes", "1\n2\n3\n1\n",
-       " sub_basin_lakes.txt, line 4: \"1\" is one lake more than the 3 lakes of the rules table", ""},
+       " sub_basin_lakes.txt, line 4: \"1\" is one lake more than the 3 lakes of the rules table",
+       "stopped: sub_basin_lakes.txt, line 4: \"1\" is one lake more than the 3 lakes of the rules table; the list "
+       "names at most as many lakes as the table has rows"},
       // Notepad's "Unicode": the console shows the bytes as they are, standard error the cause.
       {"UTF-16", std::string("\xFF\xFE" "1\0\r\0\n\0" "3\0\r\0\n\0", 14),
        std::string(" sub_basin_lakes.txt, line 1: \"\xFF\xFE" "1\0\r\0", 37) + "\" is not a lake number from 1 to 3",
-       "line 1: \"1\": the file is UTF-16 text; save it as UTF-8 text"},
+       "sub_basin_lakes.txt, line 1: \"1\": the file is UTF-16 text; save it as UTF-8 text"},
       {"a cleared line first", "2\n,,\n2;3\n", " sub_basin_lakes.txt, line 2: \",,\" is not a lake number from 1 to 3",
-       "line 2: \",,\": a line of bare separators; delete it"},
+       "sub_basin_lakes.txt, line 2: \",,\": a line of bare separators; delete it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LakeRun r;
     run_with(r, {{"lake_rules.csv", kHeader + kRow1 + kRow2 + kRow3}, {"sub_basin_lakes.txt", c.list}});
     EXPECT_EQ(r.result.exit_code, 1);
-    EXPECT_EQ(r.result.err, c.err.empty() ? "" : e2e::host_text("tarnex: sub_basin_lakes.txt, " + c.err + "\n"));
+    EXPECT_EQ(r.result.err, e2e::host_text("tarnex: " + c.err + "\n"));
     std::vector<std::string> got = lake_lines(r.result.out);
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(got[got.size() - 2], c.message);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "records/durable_file.h"
 #include "support/e2e.h"
 #include "support/platform.h"
 
@@ -113,8 +115,14 @@ TEST_P(YearsEndToEnd, EveryFileAsExpected) {
   }
   EXPECT_EQ(tail, split_lines(e2e::read_file(fixture / "stdout.txt"), "\n"));
 
-  // Exactly the set-up's files and the expected ones: no temporary file is left.
+  // Exactly the set-up's files, but those of removed.txt (an earlier run's files the run must
+  // remove), and the expected ones: no temporary file is left.
   std::set<std::string> want = files_under(fixture / "setup");
+  if (fs::exists(fixture / "removed.txt")) {
+    for (const std::string& rel : split_lines(e2e::read_file(fixture / "removed.txt"), "\n")) {
+      ASSERT_EQ(want.erase(rel), 1u) << rel << " is not in the set-up";
+    }
+  }
   const std::set<std::string> produced = files_under(fixture / "expected");
   want.insert(produced.begin(), produced.end());
   EXPECT_EQ(files_under(dir.path), want);
@@ -139,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, YearsEndToEnd,
                                                               "station_utf16", "table_semicolons", "table_utf16",
                                                               "table_bare_separators", "table_short_row",
                                                               "table_empty_cell", "table_bare_commas_row",
-                                                              "byte_order_marks"),
+                                                              "byte_order_marks", "table_without_header",
+                                                              "table_without_header_sub_basin", "flow_file_only",
+                                                              "flow_file_only_complete", "identifier_lower_case"),
                                             ::testing::Values("1", "3", "")),
                          [](const auto& info) {
                            const std::string threads = std::get<1>(info.param);
@@ -174,9 +184,11 @@ TEST(YearlyFiles, FileHeldOpenElsewhereIsKept) {
 #endif
 }
 
-// A run killed from outside leaves its temporary file (name.tmpPID) beside the final one. The
-// next run that writes that name removes those whose process has ended, and leaves the one of
-// a run still writing (this test's own process stands for it) and every other file.
+// A run killed from outside leaves its temporary file (name.tmp-HOST-PID) beside the final one.
+// The next run that writes that name removes this machine's whose process has ended, and those
+// of earlier versions (name.tmpPID), and leaves the one of a run still writing (this test's own
+// process stands for it) and every other file. Another machine's process ids mean nothing here
+// (two machines on one network drive): its temporary file goes only once a day old.
 TEST(YearlyFiles, TemporaryFilesOfEndedRunsAreRemoved) {
   const fs::path fixture = e2e::source_dir() / "tests" / "fixtures" / "typical";
   e2e::TempDir dir;
@@ -184,25 +196,39 @@ TEST(YearlyFiles, TemporaryFilesOfEndedRunsAreRemoved) {
   const fs::path wsc = dir.path / "resrl" / "WSC_data";
   const std::string ended = std::to_string(e2e::run_tarnex(wsc, "", {"--version"}).process_id);
   const std::string running = std::to_string(host::process_id());
+  const std::string here = ".tmp-" + machine_tag(host::machine_name()) + "-", other = ".tmp-other-machine-";
+  ASSERT_NE(here, other);
   struct Leftover {
     std::string rel;
+    bool day_old;
     bool removed;
   };
   const std::vector<Leftover> leftovers = {
-      {"resrl/20040101_rel.tb0.tmp" + ended, true},
-      {"resrl/20050101_rel.tb0.tmp" + ended, true},
-      {"level/20040101_ill.pt2.tmp" + ended, true},
-      {"resrl/WSC_data/Tarnex_gaps.csv.tmp" + ended, true},
-      {"resrl/20040101_rel.tb0.tmp" + running, false},
-      {"resrl/19990101_rel.tb0.tmp" + ended, false},  // a name this run does not write
-      {"resrl/20040101_rel.tb0.tmp", false},
-      {"resrl/20040101_rel.tb0.tmp0" + ended, false},
-      {"resrl/20040101_rel.tb0.tmp-" + ended, false},
-      {"resrl/20040101_rel.tb0.tmp" + ended + ".old", false},
-      {"resrl/20040101_rel.tb0.bak" + ended, false},
-      {"resrl/WSC_data/Tarnex_info.txt.tmp" + ended, false},  // the log is no yearly file
+      {"resrl/20040101_rel.tb0" + here + ended, false, true},
+      {"level/20040101_ill.pt2" + here + ended, false, true},
+      {"resrl/WSC_data/Tarnex_gaps.csv" + here + ended, false, true},
+      {"resrl/20050101_rel.tb0.tmp" + ended, false, true},  // an earlier version's
+      {"level/20050101_ill.pt2" + other + ended, true, true},
+      {"resrl/20040101_rel.tb0" + other + ended, false, false},
+      {"resrl/20050101_rel.tb0" + other + running, false, false},
+      {"level/20040101_ill.pt2" + here + running, true, false},
+      {"resrl/20040101_rel.tb0.tmp" + running, false, false},
+      {"resrl/19990101_rel.tb0" + here + ended, false, false},  // a name this run does not write
+      {"resrl/20040101_rel.tb0.tmp", true, false},
+      {"resrl/20040101_rel.tb0.tmp0" + ended, true, false},
+      {"resrl/20040101_rel.tb0.tmp-" + ended, true, false},
+      {"resrl/20040101_rel.tb0.tmp--" + ended, true, false},
+      {"resrl/20040101_rel.tb0.tmp-other_machine-" + ended, true, false},
+      {"resrl/20040101_rel.tb0" + other + "0" + ended, true, false},
+      {"resrl/20040101_rel.tb0" + here + ended + ".old", true, false},
+      {"resrl/20040101_rel.tb0.bak" + ended, true, false},
+      {"resrl/WSC_data/Tarnex_info.txt" + here + ended, false, false},  // the log is no yearly file
   };
-  for (const Leftover& f : leftovers) e2e::write_file(dir.path / f.rel, "left by another run\n");
+  const auto day_ago = fs::file_time_type::clock::now() - std::chrono::hours(25);
+  for (const Leftover& f : leftovers) {
+    e2e::write_file(dir.path / f.rel, "left by another run\n");
+    if (f.day_old) fs::last_write_time(dir.path / f.rel, day_ago);
+  }
 
   const e2e::Result r = e2e::run_tarnex(wsc, "n\n2004\n2005\n1\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;

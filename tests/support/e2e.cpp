@@ -104,4 +104,10 @@ Result run_tarnex(const fs::path& cwd, const std::string& input, const std::vect
   return run_program(TARNEX_BINARY, args, cwd, input);
 }
 
+Result run_tarnex_piped(const fs::path& cwd, const std::string& input, const std::vector<std::string>& args) {
+  return run_program_piped(TARNEX_BINARY, args, cwd, input);
+}
+
+fs::path tarnex_binary() { return TARNEX_BINARY; }
+
 }  // namespace e2e

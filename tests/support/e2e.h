@@ -24,6 +24,12 @@ struct TempDir {
 Result run_tarnex(const std::filesystem::path& cwd, const std::string& input,
                   const std::vector<std::string>& args = {});
 
+// As run_tarnex, standard input a pipe (run_program_piped).
+Result run_tarnex_piped(const std::filesystem::path& cwd, const std::string& input,
+                        const std::vector<std::string>& args);
+// The program the tests run.
+std::filesystem::path tarnex_binary();
+
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& content);
 

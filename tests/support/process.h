@@ -19,6 +19,11 @@ struct Result {
 Result run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                    const std::filesystem::path& cwd, const std::string& input);
 
+// As run_program, but standard input is a pipe that input is written into while the program
+// runs, as `cat FILE | program` gives it.
+Result run_program_piped(const std::filesystem::path& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& cwd, const std::string& input);
+
 // Whether run_program_with_file_limit can hold a program to a file size: POSIX hosts.
 bool has_file_size_limit();
 
@@ -28,5 +33,23 @@ bool has_file_size_limit();
 Result run_program_with_file_limit(const std::filesystem::path& program, const std::vector<std::string>& args,
                                    const std::filesystem::path& cwd, const std::string& input,
                                    long long max_file_bytes);
+
+// What a POSIX host can do to a started program beyond its arguments and input.
+struct Surroundings {
+  long long max_file_bytes = -1;    // as under `ulimit -f`, with the host's default action; -1: none
+  long long max_memory_bytes = -1;  // the address space, as under `ulimit -v`; -1: none
+  // Standard output goes to this file (e.g. /dev/full) rather than being caught; empty: caught.
+  std::filesystem::path standard_output;
+  // Standard error is a pseudo-terminal (a terminal a person watches) whose bytes are caught,
+  // rather than a file.
+  bool terminal_error = false;
+};
+
+// Whether run_program_in can give a program those surroundings: POSIX hosts.
+bool has_surroundings();
+
+// As run_program, in the surroundings given. Throws where the host has none of them.
+Result run_program_in(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& cwd, const std::string& input, const Surroundings& around);
 
 }  // namespace e2e

@@ -39,7 +39,7 @@ constexpr std::string_view kSuffix = "0101_ill.pt2";
 void write_elevation_file(Run& run, const YearNow& y) {
   compose_yearly_name(run, kElevationUnit, y.year, kDirectory, kVantuDirectory, kSuffix);
   DurableFile file;
-  open_year_file(run, file, kElevationUnit, false);
+  open_year_file(run, file, kElevationUnit, y.year, false);
   write_header_block(file.out().buffer(), run, EnsimKind::point_set, read_local_clock());
   write_points(file.out().buffer(), run, run.n, y);
   close_year_file(run, file, kElevationUnit);
@@ -58,5 +58,5 @@ void make_elevation_file_ahead(FileAhead& f, const Run& run, std::int32_t n, con
 
 void write_elevation_file(Run& run, const YearNow& y, FileAhead& f) {
   compose_yearly_name(run, kElevationUnit, y.year, kDirectory, kVantuDirectory, kSuffix);
-  take_file_ahead(run, f, kElevationUnit, false);
+  take_file_ahead(run, f, kElevationUnit, y.year, false);
 }

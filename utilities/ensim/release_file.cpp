@@ -99,7 +99,7 @@ bool release_rows_wanted(const Run& run) { return !run.natural_flow && run.DATA_
 
 void write_release_file(Run& run, const YearNow& y, std::vector<float>& columns, const std::string* rows) {
   DurableFile file;
-  open_year_file(run, file, kReleaseUnit, true);
+  open_year_file(run, file, kReleaseUnit, y.year, true);
   std::string& out = file.out().buffer();
   write_header_block(out, run, EnsimKind::release_series, read_local_clock());
   write_metadata(out, run, run.n, y);
@@ -124,6 +124,6 @@ void make_release_file_ahead(FileAhead& f, const Run& run, std::int32_t n, const
   });
 }
 
-void write_release_file(Run& run, FileAhead& f, const std::string& rows) {
-  take_file_ahead(run, f, kReleaseUnit, true, rows);
+void write_release_file(Run& run, const YearNow& y, FileAhead& f, const std::string& rows) {
+  take_file_ahead(run, f, kReleaseUnit, y.year, true, rows);
 }

@@ -25,7 +25,7 @@ void make_release_file_ahead(FileAhead& f, const Run& run, std::int32_t n, const
 // failure and stop of the write_release_file that makes it then. The data rows are written
 // by the run: written on the other thread while the run forces the year before to the disk,
 // they slow that down by more than they save.
-void write_release_file(Run& run, FileAhead& f, const std::string& rows);
+void write_release_file(Run& run, const YearNow& y, FileAhead& f, const std::string& rows);
 
 // Whether the release files carry data rows: natural flows off and some station value found.
 bool release_rows_wanted(const Run& run);

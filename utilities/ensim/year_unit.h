@@ -13,10 +13,10 @@
 
 struct Run;
 
-// Opens file for the name held in FLN entry unit and reports it on the console. When it cannot
-// be opened, the console gets the name, the status and (for the release file) the question
-// about its directory, and the run stops.
-void open_year_file(Run& run, DurableFile& file, std::int32_t unit, bool ask_for_directory);
+// Opens file for the name held in FLN entry unit (the file of year) and reports it on the
+// console. When it cannot be opened, the console gets the name, the status and (for the
+// release file) the question about its directory, standard error the cause, and the run stops.
+void open_year_file(Run& run, DurableFile& file, std::int32_t unit, std::int32_t year, bool ask_for_directory);
 
 // Puts the finished file in place and reports it closed in the log, then on the console.
 void close_year_file(Run& run, DurableFile& file, std::int32_t unit);
@@ -44,4 +44,5 @@ void make_file_ahead(FileAhead& f, const rec::Text<60>& name, const std::functio
 // The run's part of a file made ahead, in the order it meets it when it makes the file itself:
 // the open reported (or its failure and the stop), a failed write thrown, the records of rest
 // written, then the file put in place and reported closed.
-void take_file_ahead(Run& run, FileAhead& f, std::int32_t unit, bool ask_for_directory, std::string_view rest = {});
+void take_file_ahead(Run& run, FileAhead& f, std::int32_t unit, std::int32_t year, bool ask_for_directory,
+                     std::string_view rest = {});

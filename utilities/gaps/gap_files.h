@@ -46,8 +46,10 @@ struct ReleaseRowsAhead {
 
 // Writes the three files when the report is wanted, each under a temporary name that is put in
 // place once complete. A file that cannot be written costs one warning line on standard error
-// and leaves the rest of the run as it is.
-void write_gap_report(const Run& run, const GapReport& report, int threads = 1, ReleaseRowsAhead* ahead = nullptr);
+// and leaves the rest of the run as it is. When it is not wanted (natural flows, no value
+// found), an earlier run's three files are removed: called after the yearly files are written.
+// True when Tarnex_gaps.csv was written.
+bool write_gap_report(const Run& run, const GapReport& report, int threads = 1, ReleaseRowsAhead* ahead = nullptr);
 
 // After a complete run with natural flows off, a warning on standard error for each selected
 // lake whose release column is -1.000 on every day, with the first reason that holds; or one

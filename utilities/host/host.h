@@ -24,6 +24,7 @@ inline std::string_view without_trailing_blanks(std::string_view name) {
 
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
 
 // Makes standard input and output carry bytes unchanged, and a standard output that nobody
 // reads any more a write error, reported, rather than the end of the program.
@@ -64,20 +65,38 @@ int open_read(const std::string& path, int& fd);   // EISDIR for a directory
 int open_write(const std::string& path, int& fd);  // created when missing, its content kept
 int create_new(const std::string& path, int& fd);  // EEXIST when something has that name
 int read(int fd, char* buf, std::size_t size, std::size_t& got);  // got 0 at the end of the file
-int write(int fd, const char* data, std::size_t size);           // every byte, or an error
+// Every byte, or an error (a write that takes no byte is EIO). Standard output and error in a
+// console window go to it as characters, whatever its code page.
+int write(int fd, const char* data, std::size_t size);
+// A message or help text to standard output or error, written as the C library's text streams
+// would write it: each '\n' as the host's line end ("\r\n" on Windows). 0 or the error number.
+int write_text(int fd, std::string_view text);
 int truncate(int fd);  // empties the file; the next write starts at its beginning
 int close(int fd);
+// Whether fd is a file on a disk, which can be opened again by its name and read anew, rather
+// than a pipe, a terminal or a device, whose bytes can be read only once.
+bool is_disk_file(int fd);
 
 // EACCES when path names a file that may not be written (a read-only file); 0 when it may be
 // written or does not exist.
 int check_writable(const std::string& path);
 
-// Puts the file from in place under the name to in one step, replacing a file of that name.
-// EBUSY when that file is held open by another program, which keeps it.
-int replace(const std::string& from, const std::string& to);
+// Which file of replace() another program holds open (on Windows, opened without letting others
+// delete it: a viewer, a spreadsheet, a virus scanner or indexer reading a new file).
+enum class HeldFile { none, from, to };
+
+// Puts the file from in place under the name to in one step, replacing a file of that name. A
+// file held open by another program is waited for a second or so (a scanner holds a new file
+// for a few milliseconds); EBUSY when one is still held then, held telling which (none when
+// the host refused the rename as in use but neither file is seen held).
+int replace(const std::string& from, const std::string& to, HeldFile* held = nullptr);
 int remove(const std::string& path);
 
 long process_id();
+// The name of this machine on the network, in UTF-8; empty when the host does not tell it.
+std::string machine_name();
+// The time path was last written; 0 or the error number.
+int modification_time(const std::string& path, std::time_t& t);
 
 // What a file put in place by replace() needs to outlast a power cut or a crash of the system,
 // and the temporary files of runs that were killed.
@@ -86,12 +105,21 @@ long process_id();
 // name on data that had not reached the disk. sync_directory forces a directory's entries
 // (the renames in it) to the disk; where the host writes renames through itself (Windows), the
 // directory cannot be opened or its file system cannot sync it, there is nothing to do and the
-// answer is 0. Both return 0 or the error number.
+// answer is 0. A file system that cannot sync a file (some network shares and virtual
+// machines' shared folders) says so with an error of its own: the file is taken as synced,
+// there being nothing more the program can do (a crash of the system there can lose what was
+// just written). Both return 0 or the error number.
 int sync(int fd);
 int sync_directory(const std::string& path);
 // For tests: every later sync() and sync_directory() fails with the error number err, until it
 // is called with 0.
 void make_syncs_fail(int err);
+// For tests: every later call the host layer makes of that system call fails with the
+// system's own error (errno on POSIX hosts, a Windows error code on Windows), until it is
+// called with 0, so that what the host layer makes of each error is seen. flush: the sync of
+// a file's data (sync()); file_status: the look at a file just opened (open_read(), POSIX).
+enum class SystemCall { flush, file_status };
+void make_system_call_fail(SystemCall call, unsigned long error);
 // The names of the entries of the directory path ("." for the working directory); empty when
 // it cannot be listed.
 std::vector<std::string> directory_names(const std::string& path);
@@ -133,5 +161,13 @@ ConsoleFacts console_facts();
 inline bool owns_console_window(const ConsoleFacts& f) {
   return f.programs_attached == 1 && f.input_is_console && f.output_is_console;
 }
+
+// Whether standard error is a terminal (on Windows a console window): a person watches the
+// run, rather than a script that sends standard error to a file or a pipe.
+bool standard_error_is_terminal();
+
+// The working directory's full name in UTF-8, as messages show it; empty when the host cannot
+// tell it.
+std::string working_directory();
 
 }  // namespace host

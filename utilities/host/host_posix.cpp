@@ -27,6 +27,18 @@ int open_retrying(const char* path, int flags, int& fd) {
   return 0;
 }
 
+// The errors tests give the system calls (make_system_call_fail), by SystemCall.
+unsigned long failing_calls[2] = {};
+
+// The system call's own answer, or the failure a test gave it.
+int injected(SystemCall call) {
+  if (const unsigned long err = failing_calls[static_cast<int>(call)]; err != 0) {
+    errno = static_cast<int>(err);
+    return -1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void prepare_console() { std::signal(SIGPIPE, SIG_IGN); }
@@ -58,9 +70,14 @@ int open_read(const std::string& path, int& fd) {
   int f = -1;
   if (int err = open_retrying(path.c_str(), O_RDONLY, f); err != 0) return err;
   struct stat st;
-  if (::fstat(f, &st) != 0 || S_ISDIR(st.st_mode)) {
+  int err = 0;
+  if (injected(SystemCall::file_status) != 0 || ::fstat(f, &st) != 0)
+    err = errno;
+  else if (S_ISDIR(st.st_mode))
+    err = EISDIR;
+  if (err != 0) {
     ::close(f);
-    return EISDIR;
+    return err;
   }
   fd = f;
   return 0;
@@ -90,11 +107,14 @@ int write(int fd, const char* data, std::size_t size) {
       if (errno == EINTR) continue;
       return errno;
     }
+    if (n == 0) return EIO;  // asked again, it would take nothing again
     data += n;
     size -= static_cast<std::size_t>(n);
   }
   return 0;
 }
+
+int write_text(int fd, std::string_view text) { return write(fd, text.data(), text.size()); }
 
 int truncate(int fd) {
   if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) < 0) return errno;
@@ -103,12 +123,19 @@ int truncate(int fd) {
 
 int close(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
+bool is_disk_file(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int check_writable(const std::string& path) {
   if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return errno;
   return 0;
 }
 
-int replace(const std::string& from, const std::string& to) {
+// A POSIX host renames over a file that others hold open: nobody is waited for.
+int replace(const std::string& from, const std::string& to, HeldFile* held) {
+  if (held != nullptr) *held = HeldFile::none;
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
@@ -124,13 +151,26 @@ int change_directory(const std::string& path) { return ::chdir(path.c_str()) == 
 
 long process_id() { return static_cast<long>(::getpid()); }
 
+std::string machine_name() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+int modification_time(const std::string& path, std::time_t& t) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  t = st.st_mtime;
+  return 0;
+}
+
 namespace {
 int failing_sync = 0;
 }  // namespace
 
 int sync(int fd) {
   if (failing_sync != 0) return failing_sync;
-  while (::fsync(fd) != 0) {
+  while (injected(SystemCall::flush) != 0 || ::fsync(fd) != 0) {
     if (errno == EINTR) continue;
     // EINVAL: a file that cannot be synced (nothing of it waits for the disk).
     return errno == EINVAL ? 0 : errno;
@@ -155,6 +195,8 @@ int sync_directory(const std::string& path) {
 }
 
 void make_syncs_fail(int err) { failing_sync = err; }
+
+void make_system_call_fail(SystemCall call, unsigned long error) { failing_calls[static_cast<int>(call)] = error; }
 
 std::vector<std::string> directory_names(const std::string& path) {
   std::vector<std::string> names;
@@ -237,5 +279,16 @@ void release_dense_pages(void* p, std::size_t bytes) {
 }
 
 ConsoleFacts console_facts() { return {}; }
+
+bool standard_error_is_terminal() { return ::isatty(2) == 1; }
+
+std::string working_directory() {
+  std::vector<char> buf(256);
+  while (::getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE || buf.size() > (1u << 20)) return {};
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
+}
 
 }  // namespace host

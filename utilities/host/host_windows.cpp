@@ -18,9 +18,12 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <memory>
+#include <mutex>
+
+#include "host/console_text.h"
 
 
 namespace host {
@@ -111,79 +114,59 @@ bool is_console(HANDLE h) {
   return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_CHAR && GetConsoleMode(h, &mode);
 }
 
-// A console is given characters: the UTF-8 of a write goes to WriteConsoleW as UTF-16, whatever
-// the console's code page. A character cut by the end of one write waits for the next, per
-// standard stream.
-std::string console_pending[3];
+// Standard output and error in a console window are given characters (WriteConsoleW), made
+// from the program's UTF-8, whatever the console's code page; the code page stays the user's.
+// Each stream keeps a character cut by the end of one write until the next, and what it still
+// keeps is written when the program ends: by returning from main or exit(), or by Ctrl+C or
+// the window's closing.
+class ConsoleWriters {
+ public:
+  ~ConsoleWriters() { finish(); }
 
-// How many bytes of text end with a whole UTF-8 sequence: all but a cut last one.
-std::size_t whole_characters(const std::string& text) {
-  const std::size_t n = text.size();
-  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
-    const unsigned char c = static_cast<unsigned char>(text[n - back]);
-    if ((c & 0xC0) == 0x80) continue;
-    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    return length > back ? n - back : n;
+  int write(int fd, const char* data, std::size_t size) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    std::unique_ptr<ConsoleText>& text = text_[fd];
+    if (!text) {
+      if (!handler_set_) handler_set_ = SetConsoleCtrlHandler(on_console_event, TRUE);
+      text = std::make_unique<ConsoleText>([fd](const char16_t* chars, std::size_t count, std::size_t& taken) {
+        DWORD n = 0;
+        if (!WriteConsoleW(handle_of(fd), reinterpret_cast<const wchar_t*>(chars), static_cast<DWORD>(count), &n,
+                           nullptr))
+          return error_number(GetLastError());
+        taken = n;
+        return 0;
+      });
+    }
+    return text->write(data, size);
   }
-  return n;
-}
 
-int write_console(HANDLE h, int fd, const char* data, std::size_t size) {
-  std::string& pending = console_pending[fd];
-  pending.append(data, size);
-  const std::size_t whole = whole_characters(pending);
-  // Bytes that are no UTF-8 show as U+FFFD.
-  const int bytes = static_cast<int>(whole);
-  std::wstring text(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, pending.data(), bytes, nullptr, 0)), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, pending.data(), bytes, text.data(), static_cast<int>(text.size()));
-  pending.erase(0, whole);
-  const wchar_t* at = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    // Older consoles take a few thousand characters a call; a surrogate pair stays whole.
-    DWORD want = left > 8192 ? 8192 : static_cast<DWORD>(left);
-    if (want < left && IS_HIGH_SURROGATE(at[want - 1])) --want;
-    DWORD n = 0;
-    if (!WriteConsoleW(h, at, want, &n, nullptr)) return error_number(GetLastError());
-    if (n == 0) return EIO;
-    at += n;
-    left -= n;
+  void finish() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    finish_held();
   }
-  return 0;
-}
 
-// The messages written through the C library (fprintf to standard error) reach a console as
-// bytes, which it reads in its output code page: while the program runs that is UTF-8. The page
-// the console had is given back when the program ends, and when Ctrl+C or closing the window
-// ends it, since the shell that shares the window reads its own output in that page.
-UINT console_page_before = 0;
+ private:
+  static BOOL WINAPI on_console_event(DWORD);
 
-void give_back_console_page() {
-  if (console_page_before != 0) SetConsoleOutputCP(console_page_before);
-}
-
-BOOL WINAPI on_console_event(DWORD) {
-  give_back_console_page();
-  return FALSE;  // the usual handling follows: the program ends
-}
-
-struct Utf8ConsolePage {
-  Utf8ConsolePage() {
-    if (!is_console(GetStdHandle(STD_ERROR_HANDLE)) && !is_console(GetStdHandle(STD_OUTPUT_HANDLE))) return;
-    const UINT page = GetConsoleOutputCP();
-    if (page == 0 || page == CP_UTF8 || !SetConsoleOutputCP(CP_UTF8)) return;
-    console_page_before = page;
-    SetConsoleCtrlHandler(on_console_event, TRUE);
+  void finish_held() {
+    for (std::unique_ptr<ConsoleText>& text : text_)
+      if (text) text->finish();
   }
-  ~Utf8ConsolePage() {
-    std::fflush(nullptr);
-    give_back_console_page();
-  }
-  Utf8ConsolePage(const Utf8ConsolePage&) = delete;
-  Utf8ConsolePage& operator=(const Utf8ConsolePage&) = delete;
+
+  std::mutex lock_;
+  std::unique_ptr<ConsoleText> text_[3];  // by descriptor: 1 and 2
+  bool handler_set_ = false;
 };
 
-const Utf8ConsolePage utf8_console_page;
+ConsoleWriters console_writers;
+
+// Runs on a thread of its own. A write still under way (a console whose output the user has
+// paused) is not waited for: it writes its own characters, and the program ends regardless.
+BOOL WINAPI ConsoleWriters::on_console_event(DWORD) {
+  std::unique_lock<std::mutex> hold(console_writers.lock_, std::try_to_lock);
+  if (hold.owns_lock()) console_writers.finish_held();
+  return FALSE;  // the usual handling follows: the program ends
+}
 
 // Opens path with CreateFile; 0 and a descriptor owning the handle, or the error number.
 int open_handle(const std::string& path, DWORD access, DWORD share, DWORD disposition, int flags, int& fd) {
@@ -269,15 +252,26 @@ int read(int fd, char* buf, std::size_t size, std::size_t& got) {
 int write(int fd, const char* data, std::size_t size) {
   const HANDLE h = handle_of(fd);
   if (h == INVALID_HANDLE_VALUE) return EBADF;
-  if ((fd == 1 || fd == 2) && is_console(h)) return write_console(h, fd, data, size);
+  if ((fd == kStandardOutput || fd == kStandardError) && is_console(h)) return console_writers.write(fd, data, size);
   while (size > 0) {
     const DWORD want = size > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(size);
     DWORD n = 0;
     if (!WriteFile(h, data, want, &n, nullptr)) return error_number(GetLastError());
+    if (n == 0) return EIO;  // asked again, it would take nothing again
     data += n;
     size -= n;
   }
   return 0;
+}
+
+int write_text(int fd, std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 32);
+  for (const char c : text) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  return write(fd, lines.data(), lines.size());
 }
 
 int truncate(int fd) {
@@ -290,6 +284,11 @@ int truncate(int fd) {
 
 int close(int fd) { return _close(fd) == 0 ? 0 : errno; }
 
+bool is_disk_file(int fd) {
+  const HANDLE h = handle_of(fd);
+  return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK;
+}
+
 int check_writable(const std::string& path) {
   const DWORD a = attributes(path);
   if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) != 0 && (a & FILE_ATTRIBUTE_DIRECTORY) == 0)
@@ -297,18 +296,64 @@ int check_writable(const std::string& path) {
   return 0;
 }
 
-int replace(const std::string& from, const std::string& to) {
-  if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
-  const DWORD error = GetLastError();
-  if (error == ERROR_ACCESS_DENIED) {
-    // Refused for a file that may be written: another program holds it open.
-    const DWORD a = attributes(to);
-    if (a == INVALID_FILE_ATTRIBUTES) return EACCES;
-    if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
-    if ((a & FILE_ATTRIBUTE_READONLY) != 0) return EACCES;
-    return EBUSY;
+namespace {
+
+// Whether another program holds path open without letting others delete it: an open for
+// deletion, which lets every other open through, is refused with a sharing violation.
+bool held_open(const std::string& path) {
+  HANDLE h = CreateFileW(wide(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+  CloseHandle(h);
+  return false;
+}
+
+// A rename refused with "access denied" while neither file is held: the target cannot be
+// replaced for what it is, or was held a moment ago (taken as in use, as it mostly is).
+int refusal(const std::string& to) {
+  const DWORD a = attributes(to);
+  if (a == INVALID_FILE_ATTRIBUTES) return EACCES;
+  if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
+  if ((a & FILE_ATTRIBUTE_READONLY) != 0) return EACCES;
+  return EBUSY;
+}
+
+// How long a held file is waited for, and how often the rename is tried meanwhile. A virus
+// scanner or indexer reads a new file within milliseconds of its closing; a viewer holds one
+// until it is closed, which no wait sees.
+constexpr ULONGLONG kHeldWaitMs = 1000;
+constexpr DWORD kHeldRetryMs = 50;
+
+}  // namespace
+
+// Windows refuses to rename a file that another program holds open, or over one: the new file
+// with a sharing violation, the target with "access denied" (which a read-only target or a
+// directory gives too, hence the look at each file).
+int replace(const std::string& from, const std::string& to, HeldFile* held) {
+  if (held != nullptr) *held = HeldFile::none;
+  const std::wstring source = wide(from), target = wide(to);
+  const ULONGLONG start = GetTickCount64();
+  bool waited = false, tried_again = false;
+  for (;;) {
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    const DWORD error = GetLastError();
+    const bool sharing = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    if (!sharing && error != ERROR_ACCESS_DENIED) return error_number(error);
+    const HeldFile found = held_open(to) ? HeldFile::to : held_open(from) ? HeldFile::from : HeldFile::none;
+    if (!sharing && found == HeldFile::none) {
+      // Neither file held: the target cannot be replaced for what it is, unless the program
+      // that held one let it go after the rename was refused, which one more try tells.
+      if (!waited || tried_again) return refusal(to);
+      tried_again = true;
+      continue;
+    }
+    if (GetTickCount64() - start >= kHeldWaitMs) {
+      if (held != nullptr) *held = found;
+      return EBUSY;
+    }
+    Sleep(kHeldRetryMs);
+    waited = true;
   }
-  return error_number(error);
 }
 
 int remove(const std::string& path) { return DeleteFileW(wide(path).c_str()) ? 0 : error_number(GetLastError()); }
@@ -337,21 +382,59 @@ int change_directory(const std::string& path) {
 
 long process_id() { return static_cast<long>(GetCurrentProcessId()); }
 
+std::string machine_name() {
+  wchar_t name[256];
+  DWORD size = 256;
+  if (GetComputerNameExW(ComputerNameDnsHostname, name, &size) && size > 0) return utf8(name, static_cast<int>(size));
+  size = 256;
+  if (GetComputerNameW(name, &size)) return utf8(name, static_cast<int>(size));
+  return {};
+}
+
+int modification_time(const std::string& path, std::time_t& t) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data)) return error_number(GetLastError());
+  ULARGE_INTEGER ticks;  // 100 ns since 1601
+  ticks.LowPart = data.ftLastWriteTime.dwLowDateTime;
+  ticks.HighPart = data.ftLastWriteTime.dwHighDateTime;
+  t = static_cast<std::time_t>((ticks.QuadPart - 116444736000000000ULL) / 10000000ULL);
+  return 0;
+}
+
 namespace {
+
 int failing_sync = 0;
+
+// The errors tests give the system calls (make_system_call_fail), by SystemCall.
+unsigned long failing_calls[2] = {};
+
+// Whether a test fails the system call: then its error is the one GetLastError() gives.
+bool injected(SystemCall call) {
+  const unsigned long error = failing_calls[static_cast<int>(call)];
+  if (error != 0) SetLastError(static_cast<DWORD>(error));
+  return error != 0;
+}
+
 }  // namespace
 
 int sync(int fd) {
   if (failing_sync != 0) return failing_sync;
   const HANDLE h = handle_of(fd);
   if (h == INVALID_HANDLE_VALUE) return EBADF;
-  return FlushFileBuffers(h) ? 0 : error_number(GetLastError());
+  if (!injected(SystemCall::flush) && FlushFileBuffers(h)) return 0;
+  const DWORD error = GetLastError();
+  // A file system that cannot flush (a network share or a virtual machine's shared folder of
+  // some kinds) says so; what was written is with it already, as a POSIX host's EINVAL says.
+  if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) return 0;
+  return error_number(error);
 }
 
 // MoveFileEx with MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk.
 int sync_directory(const std::string&) { return failing_sync; }
 
 void make_syncs_fail(int err) { failing_sync = err; }
+
+void make_system_call_fail(SystemCall call, unsigned long error) { failing_calls[static_cast<int>(call)] = error; }
 
 std::vector<std::string> directory_names(const std::string& path) {
   std::vector<std::string> names;
@@ -408,6 +491,17 @@ ConsoleFacts console_facts() {
   f.input_is_console = is_console(GetStdHandle(STD_INPUT_HANDLE));
   f.output_is_console = is_console(GetStdHandle(STD_OUTPUT_HANDLE));
   return f;
+}
+
+bool standard_error_is_terminal() { return is_console(GetStdHandle(STD_ERROR_HANDLE)); }
+
+std::string working_directory() {
+  const DWORD size = GetCurrentDirectoryW(0, nullptr);
+  if (size == 0) return {};
+  std::wstring name(size, L'\0');
+  const DWORD got = GetCurrentDirectoryW(size, name.data());
+  if (got == 0 || got >= size) return {};
+  return utf8(name.c_str(), static_cast<int>(got));
 }
 
 }  // namespace host

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "host/host.h"
+#include "import/shown_text.h"
 #include "records/format.h"
 #include "records/input.h"
 #include "records/out_file.h"
@@ -61,7 +61,7 @@ class CsvReader {
  private:
   [[noreturn]] void fail(const std::string& cause) const {
     constexpr std::size_t kShown = 100;
-    std::string text(line_.substr(0, kShown));
+    std::string text = blank_controls(line_.substr(0, kShown));
     if (line_.size() > kShown) text += "...";
     throw rec::Failure(shown_ + ", line " + std::to_string(number_) + ": \"" + text + "\": " + cause);
   }
@@ -121,9 +121,13 @@ void CsvReader::add(Station& station, Series series, Date date, bool has_value, 
     station.levels = station.levels || has_value;
     return;
   }
+  if (series != Series::flow) return;
   // Flows of a station an earlier source gave are read (a line that cannot be read is still
-  // reported) but not kept.
-  if (series != Series::flow || station.source >= 0) return;
+  // reported) but not kept: only their days are noted, to be named.
+  if (station.source >= 0) {
+    if (has_value) note_later_flow(station, source_, date);
+    return;
+  }
   Gathered& g = gathered_[static_cast<std::size_t>(&station - stations_.all().data())];
   SourceDay& day = g.days.emplace_back();
   day.date = date;
@@ -208,8 +212,11 @@ void CsvReader::write(StationDays& days) {
   }
 }
 
-// Every record of the source to the reader.
-void read_records(rec::RecordSource& records, const std::string& shown, CsvReader& reader) {
+}  // namespace
+
+void read_csv_records(rec::RecordSource& records, const std::string& shown, StationLayout layout, int source,
+                      StationSet& stations, StationDays& days) {
+  CsvReader reader(shown, layout, source, stations);
   std::string_view record;
   for (;;) {
     const int got = records.next(record);
@@ -217,26 +224,11 @@ void read_records(rec::RecordSource& records, const std::string& shown, CsvReade
     if (got != 1) throw rec::Failure(shown + ": cannot read: " + std::strerror(got));
     reader.line(record, records.records_read());
   }
-}
-
-}  // namespace
-
-void read_csv_source(const std::string& path, const std::string& shown, StationLayout layout, int source,
-                     StationSet& stations, StationDays& days) {
-  int fd = -1;
-  if (int err = host::open_read(path, fd); err != 0) throw rec::Failure(shown + ": cannot open: " + std::strerror(err));
-  rec::FileRecords file;
-  file.attach(fd, shown, true);
-  CsvReader reader(shown, layout, source, stations);
-  read_records(file, shown, reader);
-  file.close();
   reader.write(days);
 }
 
 void read_csv_bytes(std::string_view bytes, const std::string& shown, StationLayout layout, int source,
                     StationSet& stations, StationDays& days) {
   rec::MemoryRecords records(bytes, shown);
-  CsvReader reader(shown, layout, source, stations);
-  read_records(records, shown, reader);
-  reader.write(days);
+  read_csv_records(records, shown, layout, source, stations, days);
 }

@@ -9,17 +9,19 @@
 
 #include "import/import_stations.h"
 #include "import/station_days.h"
+#include "records/source.h"
 #include "stations/station_layout.h"
 
-// Reads the download at path (shown as shown) of that layout, the source numbered source: the
+// Reads the download's records (shown as shown) of that layout, the source numbered source: the
 // flows of every table station no earlier source gave go to days (the station file writer), in
-// date order, a day given twice taken from its later line; levels are noted. A line whose first
+// date order, a day given twice taken from its later line; levels are noted, and the days of
+// flows of a station an earlier source gave (note_later_flow). A line whose first
 // field is no table station (a banner, a header, a trailer, an empty line) is passed over
 // unread. Throws rec::Failure naming the file, the line and its text when a table station's
 // line cannot be read (a value that is no number, a date the calendar does not have); then no
 // day has been handed on.
-void read_csv_source(const std::string& path, const std::string& shown, StationLayout layout, int source,
-                     StationSet& stations, StationDays& days);
+void read_csv_records(rec::RecordSource& records, const std::string& shown, StationLayout layout, int source,
+                      StationSet& stations, StationDays& days);
 
 // The same over a download's bytes in memory.
 void read_csv_bytes(std::string_view bytes, const std::string& shown, StationLayout layout, int source,

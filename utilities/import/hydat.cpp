@@ -2,58 +2,69 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "host/host.h"
+#include "import/shown_text.h"
 #include "records/input.h"
 #include "records/out_file.h"
 
 namespace {
 
-// A connection and a statement, closed and finalized however the reading ends.
-struct Database {
-  sqlite3* db = nullptr;
-  ~Database() { sqlite3_close(db); }
-};
+// A statement, finalized however the reading ends.
 struct Statement {
   sqlite3_stmt* st = nullptr;
   ~Statement() { sqlite3_finalize(st); }
 };
 
+// The name SQLite is given for a file's: SQLite takes a name starting with "file:" for a URI
+// (Debian's library is built so, whatever the flags of the open say), which would open another
+// file, and ":memory:" for no file at all. "./" before such a name keeps it a file's name.
+std::string file_name_for_sqlite(const std::string& path) {
+  const bool uri = path.size() >= 5 && (path[0] == 'f' || path[0] == 'F') && (path[1] == 'i' || path[1] == 'I') &&
+                   (path[2] == 'l' || path[2] == 'L') && (path[3] == 'e' || path[3] == 'E') && path[4] == ':';
+  return uri || path.starts_with(':') ? "./" + path : path;
+}
+
+// What SQLite says of the last failure on the connection.
+std::string sqlite_message(sqlite3* db) {
+  if (db == nullptr) return "out of memory";
+  std::string m = sqlite3_errmsg(db);
+#ifndef _WIN32
+  // "disk I/O error" alone hides why: a full disk or a limit on a file's size (ulimit -f) met
+  // by the temporary files SQLite sorts the rows in. (Windows gives its own codes there.)
+  const int code = sqlite3_errcode(db);
+  if ((code == SQLITE_IOERR || code == SQLITE_FULL) && sqlite3_system_errno(db) != 0)
+    m += std::string(" (") + std::strerror(sqlite3_system_errno(db)) + ")";
+#endif
+  return m;
+}
+
 class HydatReader {
  public:
   HydatReader(const std::string& path, const std::string& shown, int source, StationSet& stations)
-      : shown_(shown), source_(source), stations_(stations) {
-    // One thread uses the connection: no lock taken around each of the many column reads.
-    if (sqlite3_open_v2(path.c_str(), &db_.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-      fail("cannot open as a database: " + message());
+      : db_(open_hydat(path, shown)), shown_(shown), source_(source), stations_(stations) {
     if (!has_table("DLY_FLOWS")) fail("a database without the table DLY_FLOWS of HYDAT's daily flows");
+    catalogue_ = has_table("STN_DATA_RANGE");
   }
 
   std::string version();
   void names_and_locations();
+  void catalogued_flows();
   void flows(StationWriter& writer);
   void levels();
+  std::vector<CatalogueStation> catalogue();
 
  private:
   [[noreturn]] void fail(const std::string& what) const { throw rec::Failure(shown_ + ": " + what); }
-  std::string message() const {
-    if (db_.db == nullptr) return "out of memory";
-    std::string m = sqlite3_errmsg(db_.db);
-#ifndef _WIN32
-    // "disk I/O error" alone hides why: a full disk or a limit on a file's size (ulimit -f) met
-    // by the temporary files SQLite sorts the rows in. (Windows gives its own codes there.)
-    const int code = sqlite3_errcode(db_.db);
-    if ((code == SQLITE_IOERR || code == SQLITE_FULL) && sqlite3_system_errno(db_.db) != 0)
-      m += std::string(" (") + std::strerror(sqlite3_system_errno(db_.db)) + ")";
-#endif
-    return m;
-  }
+  std::string message() const { return sqlite_message(db_.get()); }
   void prepare(Statement& s, const std::string& sql) {
-    if (sqlite3_prepare_v2(db_.db, sql.c_str(), -1, &s.st, nullptr) != SQLITE_OK) fail("cannot read: " + message());
+    if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &s.st, nullptr) != SQLITE_OK) fail("cannot read: " + message());
   }
   // A row, true; false after the last.
   bool step(Statement& s) {
@@ -72,10 +83,11 @@ class HydatReader {
     return t == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(t));
   }
 
-  Database db_;
+  HydatDatabase db_;
   const std::string& shown_;
   int source_;
   StationSet& stations_;
+  bool catalogue_ = false;  // the database has STN_DATA_RANGE
 };
 
 bool HydatReader::has_table(const char* name) {
@@ -105,7 +117,26 @@ std::string HydatReader::version() {
   Statement s;
   prepare(s, "SELECT Version, Date FROM VERSION");
   if (!step(s)) return {};
-  return "version " + text(s, 0) + " of " + text(s, 1);
+  return "version " + blank_controls(text(s, 0)) + " of " + blank_controls(text(s, 1));
+}
+
+// A coordinate as STATIONS holds it: a number within limit degrees. Else false, with what the
+// column holds instead in what.
+bool coordinate(sqlite3_stmt* st, int column, double limit, double& degrees, std::string& what) {
+  const int type = sqlite3_column_type(st, column);
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    degrees = sqlite3_column_double(st, column);
+    if (std::fabs(degrees) <= limit) return true;
+  }
+  if (type == SQLITE_NULL) {
+    what = "NULL";
+  } else {
+    constexpr std::size_t kShown = 40;
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    const std::string_view text(t == nullptr ? "" : t, static_cast<std::size_t>(sqlite3_column_bytes(st, column)));
+    what = "\"" + blank_controls(text.substr(0, kShown)) + (text.size() > kShown ? "...\"" : "\"");
+  }
+  return false;
 }
 
 void HydatReader::names_and_locations() {
@@ -113,17 +144,47 @@ void HydatReader::names_and_locations() {
   Statement s;
   if (!for_stations(s,
                     "SELECT STATION_NUMBER, STATION_NAME, LATITUDE, LONGITUDE FROM STATIONS WHERE STATION_NUMBER IN (",
-                    ")", [](const Station& st) { return st.name.empty() && !st.located; }))
+                    ")", [](const Station& st) { return st.name.empty() && !st.located && st.no_location.empty(); }))
     return;
   while (step(s)) {
     Station* station = stations_.find(text(s, 0));
-    if (station == nullptr || !station->name.empty() || station->located) continue;
-    station->name = text(s, 1);
-    if (sqlite3_column_type(s.st, 2) != SQLITE_NULL && sqlite3_column_type(s.st, 3) != SQLITE_NULL) {
-      station->located = true;
-      station->latitude = sqlite3_column_double(s.st, 2);
-      station->longitude = sqlite3_column_double(s.st, 3);
-    }
+    if (station == nullptr || !station->name.empty() || station->located || !station->no_location.empty()) continue;
+    station->name = blank_controls(text(s, 1));
+    // A location that is no number, or none of the earth, is no location: 0 would be taken for
+    // one in the Gulf of Guinea.
+    std::string latitude, longitude;
+    const bool has_latitude = coordinate(s.st, 2, 90.0, station->latitude, latitude);
+    const bool has_longitude = coordinate(s.st, 3, 180.0, station->longitude, longitude);
+    station->located = has_latitude && has_longitude;
+    if (!has_latitude) station->no_location = "LATITUDE " + latitude;
+    if (!has_longitude) station->no_location += (has_latitude ? "" : ", ") + ("LONGITUDE " + longitude);
+  }
+}
+
+void HydatReader::catalogued_flows() {
+  if (!catalogue_) return;
+  Statement s;
+  if (!for_stations(s,
+                    "SELECT STATION_NUMBER, YEAR_FROM, YEAR_TO FROM STN_DATA_RANGE WHERE DATA_TYPE = 'Q' AND "
+                    "STATION_NUMBER IN (",
+                    ")", [](const Station& st) { return st.source >= 0; }))
+    return;
+  while (step(s)) {
+    Station* station = stations_.find(text(s, 0));
+    if (station == nullptr) continue;
+    if (station->later.empty() || station->later.back().source != source_)
+      station->later.push_back({source_, true, 0, 0});
+    LaterFlows& later = station->later.back();
+    // The years as the catalogue gives them, when they are years.
+    const auto year = [&](int column) {
+      const std::int64_t y =
+          sqlite3_column_type(s.st, column) == SQLITE_INTEGER ? sqlite3_column_int64(s.st, column) : 0;
+      return y >= 1 && y <= 9999 ? static_cast<int>(y) : 0;
+    };
+    const int from = year(1), to = year(2);
+    if (from == 0 || to == 0 || from > to) continue;
+    if (later.first == 0 || make_date(from, 1, 1) < later.first) later.first = make_date(from, 1, 1);
+    if (make_date(to, 12, 31) > later.last) later.last = make_date(to, 12, 31);
   }
 }
 
@@ -152,18 +213,26 @@ void HydatReader::flows(StationWriter& writer) {
   std::string columns = "SELECT STATION_NUMBER, YEAR, MONTH, NO_DAYS";
   for (int d = 1; d <= 31; ++d) columns += ", FLOW" + std::to_string(d) + ", FLOW_SYMBOL" + std::to_string(d);
   Statement s;
+  // A station an earlier source gave flows of is only looked for, its days noted as not used,
+  // when the catalogue cannot tell whether the archive has flows of it.
+  const bool no_catalogue = !catalogue_;
   if (!for_stations(s, columns + " FROM DLY_FLOWS WHERE STATION_NUMBER IN (", ") ORDER BY STATION_NUMBER, YEAR, MONTH",
-                    [](const Station& st) { return st.source < 0; }))
+                    [no_catalogue](const Station& st) { return st.source < 0 || no_catalogue; }))
     return;
 
   std::string number;  // the station whose rows come now
   Station* station = nullptr;
+  bool taken = false;  // an earlier source gave its flows
   Month m;
   const auto flush = [&] {
-    for (int d = 0; d < m.days; ++d)
-      if (m.has[static_cast<std::size_t>(d)])
-        writer.day(make_date(m.year, m.month, d + 1), m.value[static_cast<std::size_t>(d)],
-                   m.symbol[static_cast<std::size_t>(d)]);
+    for (int d = 0; d < m.days; ++d) {
+      if (!m.has[static_cast<std::size_t>(d)]) continue;
+      const Date date = make_date(m.year, m.month, d + 1);
+      if (taken)
+        note_later_flow(*station, source_, date);
+      else
+        writer.day(date, m.value[static_cast<std::size_t>(d)], m.symbol[static_cast<std::size_t>(d)]);
+    }
     m.days = 0;
   };
   const auto where = [&](int year, int month) {
@@ -189,12 +258,13 @@ void HydatReader::flows(StationWriter& writer) {
     if (station == nullptr || row_number != number) {
       if (station != nullptr) {
         flush();
-        writer.end();
+        if (!taken) writer.end();
       }
       number = row_number;
       station = stations_.find(number);
       if (station == nullptr) continue;
-      writer.begin(*station, source_);
+      taken = station->source >= 0;
+      if (!taken) writer.begin(*station, source_);
     }
     std::int64_t year = 0, month = 0, no_days = 0;
     if (!whole(1, year) || !whole(2, month) || year < 1 || year > 9999 || month < 1 || month > 12)
@@ -243,17 +313,112 @@ void HydatReader::flows(StationWriter& writer) {
   }
   if (station != nullptr) {
     flush();
-    writer.end();
+    if (!taken) writer.end();
   }
 }
 
+std::vector<CatalogueStation> HydatReader::catalogue() {
+  if (!has_table("STATIONS")) fail("a database without the table STATIONS of HYDAT's stations");
+  std::vector<CatalogueStation> stations;
+  Statement s;
+  prepare(s,
+          "SELECT STATION_NUMBER, STATION_NAME, PROV_TERR_STATE_LOC, HYD_STATUS, LATITUDE, LONGITUDE, "
+          "DRAINAGE_AREA_GROSS FROM STATIONS");
+  const auto real = [&](int column, float& v) {
+    const int type = sqlite3_column_type(s.st, column);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) return false;
+    v = static_cast<float>(sqlite3_column_double(s.st, column));
+    return true;
+  };
+  const auto degrees = [&](int column, double limit, float& v) {
+    double d = 0;
+    std::string what;
+    if (!coordinate(s.st, column, limit, d, what)) return false;
+    v = static_cast<float>(d);
+    return true;
+  };
+  while (step(s)) {
+    CatalogueStation& c = stations.emplace_back();
+    c.id = text(s, 0);
+    c.key = station_key(c.id);
+    c.name = blank_controls(text(s, 1));
+    c.province = blank_controls(text(s, 2));
+    c.status = text(s, 3);
+    c.located = degrees(4, 90.0, c.latitude) && degrees(5, 180.0, c.longitude);
+    c.has_area = real(6, c.area);
+  }
+  sort_by_key(stations);
+
+  // The years of daily flows and levels as the catalogue lists them; a station listed in
+  // several rows of a kind spans them all. (Gathered here rather than grouped by SQLite, which
+  // would sort the rows first.)
+  if (has_table("STN_DATA_RANGE")) {
+    Statement r;
+    prepare(r,
+            "SELECT STATION_NUMBER, DATA_TYPE, YEAR_FROM, YEAR_TO FROM STN_DATA_RANGE "
+            "WHERE DATA_TYPE IN ('Q', 'H') AND YEAR_FROM IS NOT NULL");
+    while (step(r)) {
+      CatalogueStation* c = find_station(stations, station_key(text(r, 0)));
+      if (c == nullptr) continue;
+      YearSpan& span = text(r, 1) == "Q" ? c->flows : c->levels;
+      const int first = sqlite3_column_int(r.st, 2);
+      const int last = sqlite3_column_type(r.st, 3) == SQLITE_NULL ? first : sqlite3_column_int(r.st, 3);
+      if (span.first == 0 || first < span.first) span.first = first;
+      if (span.last == 0 || last > span.last) span.last = last;
+    }
+  }
+  if (has_table("STN_REGULATION")) {
+    Statement r;
+    prepare(r, "SELECT STATION_NUMBER, REGULATED FROM STN_REGULATION WHERE REGULATED IS NOT NULL");
+    while (step(r))
+      if (CatalogueStation* c = find_station(stations, station_key(text(r, 0))); c != nullptr)
+        c->regulated = std::max(c->regulated, sqlite3_column_int(r.st, 1) != 0 ? 1 : 0);
+  }
+  return stations;
+}
+
 }  // namespace
+
+HydatDatabase& HydatDatabase::operator=(HydatDatabase&& other) noexcept {
+  if (this != &other) {
+    sqlite3_close(db_);
+    db_ = other.db_;
+    other.db_ = nullptr;
+  }
+  return *this;
+}
+
+HydatDatabase::~HydatDatabase() { sqlite3_close(db_); }
+
+HydatDatabase open_hydat(const std::string& path, const std::string& shown) {
+  // SQLite reads the pages it needs where the file lies: bytes that come once, through a pipe,
+  // are none it can read.
+  int fd = -1;
+  if (path == "-") throw rec::Failure(shown + ": " + std::string(kHydatNotAStream));
+  if (int err = host::open_read(path, fd); err != 0) throw rec::Failure(shown + ": cannot open: " + std::strerror(err));
+  const bool disk_file = host::is_disk_file(fd);
+  host::close(fd);
+  if (!disk_file) throw rec::Failure(shown + ": " + std::string(kHydatNotAStream));
+  HydatDatabase database;
+  // One thread uses the connection: no lock taken around each of the many column reads.
+  if (sqlite3_open_v2(file_name_for_sqlite(path).c_str(), &database.db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK)
+    throw rec::Failure(shown + ": cannot open as a database: " + sqlite_message(database.db_));
+  return database;
+}
+
+std::vector<CatalogueStation> read_hydat_catalogue(const std::string& path, const std::string& shown) {
+  StationSet none;  // the catalogue is read for no table's stations
+  HydatReader hydat(path, shown, -1, none);
+  return hydat.catalogue();
+}
 
 std::string read_hydat(const std::string& path, const std::string& shown, int source, StationSet& stations,
                        StationWriter& writer) {
   HydatReader hydat(path, shown, source, stations);
   std::string version = hydat.version();
   hydat.names_and_locations();
+  hydat.catalogued_flows();
   hydat.flows(writer);
   hydat.levels();
   return version;

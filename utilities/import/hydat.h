@@ -1,16 +1,49 @@
 // HYDAT, the national archive of daily hydrometric data, read from the SQLite database it is
-// published as (tables STATIONS, DLY_FLOWS, DLY_LEVELS, VERSION). The only part of the program
-// that speaks to SQLite.
+// published as (tables STATIONS, DLY_FLOWS, DLY_LEVELS, VERSION, and the catalogue's
+// STN_DATA_RANGE and STN_REGULATION). The only part of the program that speaks to SQLite.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "import/catalogue.h"
 #include "import/import_stations.h"
 #include "import/station_writer.h"
 
+struct sqlite3;
+
+// Why HYDAT given as standard input or through a pipe is refused (after its name): SQLite reads
+// a database where it lies, page by page, never as a stream of bytes.
+inline constexpr std::string_view kHydatNotAStream =
+    "HYDAT is read where it lies, not through a pipe or standard input: give the database's file name";
+
+// A database open for reading, closed with the object.
+class HydatDatabase {
+ public:
+  HydatDatabase() = default;
+  HydatDatabase(HydatDatabase&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
+  HydatDatabase& operator=(HydatDatabase&& other) noexcept;
+  HydatDatabase(const HydatDatabase&) = delete;
+  HydatDatabase& operator=(const HydatDatabase&) = delete;
+  ~HydatDatabase();
+  sqlite3* get() const { return db_; }
+
+ private:
+  friend HydatDatabase open_hydat(const std::string& path, const std::string& shown);
+  sqlite3* db_ = nullptr;
+};
+
+// Opens the database at path (shown as shown) for reading, as every command that reads HYDAT
+// opens it: path is always a file's name, never taken for a URI ("file:...") or for
+// ":memory:"; "-" and a pipe are refused (kHydatNotAStream). Throws rec::Failure naming shown
+// when it cannot be opened.
+HydatDatabase open_hydat(const std::string& path, const std::string& shown);
+
 // Reads the database at path (shown as shown), the source numbered source: each table
-// station's name and location from STATIONS where no earlier source had them; the daily flows
+// station's name and location from STATIONS where no earlier source had them; for each station
+// an earlier source gave flows of, the years of flows the catalogue STN_DATA_RANGE lists (or,
+// in a database without it, the days DLY_FLOWS holds), as flows not used; the daily flows
 // from DLY_FLOWS of every table station no earlier source gave, in one query whatever the
 // table's indexes, its rows by station, year and month, each station's days to the writer as
 // its rows come (day d of a row only for d up to NO_DAYS; a NULL value is a day without one);
@@ -20,6 +53,12 @@
 // database, has no table DLY_FLOWS or holds a value that cannot be read.
 std::string read_hydat(const std::string& path, const std::string& shown, int source, StationSet& stations,
                        StationWriter& writer);
+
+// Every station of the archive at path (shown as shown) as its catalogue lists it, sorted by
+// key: STATIONS, and where the archive has them, STN_DATA_RANGE and STN_REGULATION; the daily
+// tables are not read. Throws rec::Failure naming the file when it is no database, has no table
+// DLY_FLOWS or STATIONS, or cannot be read.
+std::vector<CatalogueStation> read_hydat_catalogue(const std::string& path, const std::string& shown);
 
 // The version of the SQLite library linked in: "3.40.1".
 std::string_view sqlite_version();

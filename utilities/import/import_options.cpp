@@ -1,10 +1,17 @@
 #include "import/import_options.h"
 
+#include <algorithm>
+
 bool parse_import_options(std::span<const std::string_view> args, ImportOptions& options, std::string& problem) {
   bool options_end = false;
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string_view arg = args[k];
     if (options_end || arg.empty() || arg[0] != '-' || arg == "-") {
+      // Standard input is read once: a second '-' would find it read.
+      if (arg == "-" && std::find(options.sources.begin(), options.sources.end(), "-") != options.sources.end()) {
+        problem = "- (standard input) given twice";
+        return false;
+      }
       options.sources.emplace_back(arg);
     } else if (arg == "--") {
       options_end = true;

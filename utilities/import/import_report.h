@@ -24,10 +24,20 @@ std::string station_line(const Station& station, const std::vector<std::string>&
 std::string tally_line(const ImportTally& tally, const std::string& table);
 
 // The station's warnings, without the "tarnex: import: warning: " before them: no flows nor
-// levels in any source; levels but no flows (a level gauge); a row of the table (named table)
-// that spells the identifier in other letter case than the first; a row more than
-// kFarKilometres from HYDAT's location of the station.
-std::vector<std::string> station_warnings(const Station& station, const std::string& table);
+// levels in any source (only when a source is HYDAT: downloads are summed up by
+// missing_stations_warning); levels but no flows (a level gauge); a row of the table (named
+// table) that spells the identifier in other letter case than the first; each later source
+// that also holds flows of it, not used; HYDAT's station without a location; a row with a
+// latitude beyond 90 degrees, or more than kFarKilometres from HYDAT's location of the station
+// (with a longitude of the other sign or latitude and longitude swapped when that puts it
+// within kFarKilometres).
+std::vector<std::string> station_warnings(const Station& station, const std::string& table,
+                                          const std::vector<std::string>& sources, bool hydat_given);
+
+// The stations of the table with neither flows nor levels in the downloads, in one warning: the
+// first kMissingNamed of them and the count of the others. Empty when there is none.
+inline constexpr std::size_t kMissingNamed = 10;
+std::string missing_stations_warning(const std::vector<const Station*>& missing, const std::string& table);
 
 // The great-circle distance between two points given in degrees, in kilometres.
 double distance_km(double longitude1, double latitude1, double longitude2, double latitude2);

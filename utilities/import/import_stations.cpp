@@ -51,3 +51,21 @@ Station* StationSet::find(std::string_view id) {
   auto at = std::lower_bound(index_.begin(), index_.end(), std::pair<std::uint64_t, std::size_t>(key, 0));
   return at != index_.end() && at->first == key ? &stations_[at->second] : nullptr;
 }
+
+void note_later_flow(Station& station, int source, Date date) {
+  if (station.later.empty() || station.later.back().source != source) {
+    station.later.push_back({source, false, date, date});
+    return;
+  }
+  LaterFlows& later = station.later.back();
+  later.first = std::min(later.first, date);
+  later.last = std::max(later.last, date);
+}
+
+int unplain_character(std::string_view id) {
+  for (char c : id) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || std::string_view("/\\:*?<>|\"").find(c) != std::string_view::npos) return u;
+  }
+  return -1;
+}

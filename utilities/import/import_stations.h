@@ -20,6 +20,15 @@ struct TableRow {
   long line = 0;
 };
 
+// A later source that also holds flows of a station, which it does not give: a station's days
+// all come from the first source with flows of it.
+struct LaterFlows {
+  int source = -1;
+  bool catalogue = false;  // first and last are the years HYDAT's catalogue lists (yyyy0101, yyyy1231)
+  Date first = 0;          // its first and last day with a value; 0 when unknown
+  Date last = 0;
+};
+
 struct Station {
   std::string key;  // the identifier without blanks around it, in upper case
   rec::Text<7> id;  // as the run holds it for the first row naming it: 7 characters, letter case kept
@@ -36,10 +45,22 @@ struct Station {
   bool located = false;  // HYDAT's location is known
   double latitude = 0.0;
   double longitude = 0.0;
+  std::string no_location;  // HYDAT has the station but no location: what it holds instead
   Date first = 0;  // its first and last day with a value
   Date last = 0;
   std::int32_t days = 0;  // its days with a value
+  std::vector<LaterFlows> later;  // by source, in the order given
 };
+
+// Notes that the source, later than the one that gave the station's flows, has a value of it
+// on that day.
+void note_later_flow(Station& station, int source, Date date);
+
+// The first character of an identifier that keeps its station file's name from being a plain
+// name in the folder on every system: a directory separator ('/', '\\'), a drive's or a
+// stream's colon, a character Windows refuses in a name (* ? < > | "), or a control character.
+// -1 when there is none.
+int unplain_character(std::string_view id);
 
 class StationSet {
  public:

@@ -1,5 +1,6 @@
 #include "lakes/rules_table.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "host/host_files.h"
 #include "lakes/rules_rows.h"
 #include "records/input.h"
+#include "records/line_problem.h"
 #include "state/run.h"
 #include "state/stop.h"
 #include "state/units.h"
@@ -39,8 +41,26 @@ void size_storage(Run& run) {
     t.COLUMNUNITS.resize(run.n);
     t.COLUMNTYPE.resize(run.n);
   } catch (const std::bad_alloc&) {
-    stop_run(run, kStopLakeStorage);
+    stop_run(run, kStopLakeStorage, "not enough memory for the lake tables of " + std::to_string(run.n) + " lakes");
   }
+}
+
+// A table saved without its header line: line 1 is passed over whatever it holds, so the first
+// lake is lost and every lake number of a sub-basin list points one row down. Said before the
+// list is read, when line 1 reads as a lake's row: its twelve values in their columns' forms.
+void warn_row_as_header(Run& run, std::string_view line) {
+  line = rec::without_utf8_mark(line);
+  rec::ListItem items[12];
+  if (rec::list_items(line, items) < 12) return;
+  for (int k = 0; k < 4; ++k)
+    if (items[k].null) return;  // x, y, station number and identifier make a lake's row
+  RulesRow row;
+  if (rec::read_list(line, {row.XSTA, row.YSTA, row.STA_NO, row.IDSTA, row.COEFF1, row.COEFF2, row.COEFF3, row.COEFF4,
+                            row.COEFF5, row.COEFF6, row.COEFF7, row.COEFF8}) != 0)
+    return;
+  warn_run(run, std::string(run.FLN(run.CHOICE).trimmed()) + ", line 1: \"" + rec::quoted_start(line) +
+                    "\": a lake's row, taken as the header line, so lake " + std::string(row.IDSTA.trimmed()) +
+                    " is not in the run; put the header line above the rows");
 }
 
 }  // namespace
@@ -57,13 +77,16 @@ void count_rules(Run& run) {
     con.list({"ill files will be written to the level directory"});
     con.list({"ios=", status});
     con.list({});
-    stop_run(run, kStopRulesOpen);
+    stop_run(run, kStopRulesOpen,
+             std::string(run.FLN(run.CHOICE).trimmed()) + " is there but cannot be read: " + std::strerror(status) +
+                 "; it must be a file Tarnex may read");
   }
   run.console.list({"opened lake_rules.csv"});
 
-  // Line 1 is a header, whatever it holds; every further line holding more than blanks is
-  // a lake row, whatever its values are.
-  rec::skip_record(file);
+  // Line 1 is a header, whatever it holds (one that reads as a lake's row is warned about);
+  // every further line holding more than blanks is a lake row, whatever its values are.
+  std::string_view header;
+  if (file.next(header) == 1) warn_row_as_header(run, header);
   std::int32_t count = 0;
   for (;;) {
     rec::ReadError err;
@@ -82,7 +105,9 @@ void count_rules(Run& run) {
   if (run.n > kFileNames) {
     run.console.list({run.FLN(run.CHOICE).trimmed(), " lists", run.n, "lakes; at most", kFileNames,
                       "are supported"});
-    stop_run(run, kStopTooManyLakes);
+    stop_run(run, kStopTooManyLakes,
+             std::string(run.FLN(run.CHOICE).trimmed()) + " lists " + std::to_string(run.n) +
+                 " lakes; the yearly files hold at most " + std::to_string(kFileNames) + ": split the table");
   }
   size_storage(run);
 }
@@ -94,7 +119,9 @@ void read_rules(Run& run) {
     run.console.list({"problems opening", run.FLN(run.CHOICE).part(1, 50)});
     run.console.list({"ios=", status});
     run.console.list({});
-    stop_run(run, kStopRulesReopen);
+    stop_run(run, kStopRulesReopen,
+             std::string(run.FLN(run.CHOICE).trimmed()) + " cannot be opened again for its rows: " +
+                 std::strerror(status) + "; it was removed or changed while Tarnex ran: run it again");
   }
   run.log.list({"Lake rules:"});
 

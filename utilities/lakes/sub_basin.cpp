@@ -18,13 +18,17 @@ void show_line(Run& run, long line, std::string_view text, const std::string& wh
                     std::string(rec::trim_right(text)) + "\" " + why});
 }
 
-// A list line that names no lake of the table stops the run: taking the previous number
-// again, or skipping the line, would quietly put the wrong lakes into the model's input.
-[[noreturn]] void reject(Run& run, long line, std::string_view text, const std::string& why) {
+// A list longer than the table: the console line, then the cause on standard error.
+[[noreturn]] void reject_extra(Run& run, long line, std::string_view text) {
+  const std::string why = "is one lake more than the " + std::to_string(run.n) + " lakes of the rules table";
   show_line(run, line, text, why);
-  stop_run(run, kStopBadSubBasin);
+  stop_run(run, kStopBadSubBasin,
+           std::string(kListName) + ", line " + std::to_string(line) + ": \"" + rec::quoted_start(text) + "\" " + why +
+               "; the list names at most as many lakes as the table has rows");
 }
 
+// A list line that names no lake of the table stops the run: taking the previous number
+// again, or skipping the line, would quietly put the wrong lakes into the model's input.
 // A line that is not a lake number: standard error says why, from the first line that shows a
 // cause (a file saved as UTF-16, separators of another kind), else from this one.
 [[noreturn]] void reject_number(Run& run, long line, std::string_view text) {
@@ -59,9 +63,7 @@ void read_list_file(Run& run) {
     std::int32_t VALUE_LAKE = 0;
     int status = rec::read_list(line, {VALUE_LAKE});
     if (status != 0 || VALUE_LAKE < 1 || VALUE_LAKE > run.n) reject_number(run, file.records_read(), line);
-    if (count == run.n)
-      reject(run, file.records_read(), line,
-             "is one lake more than the " + std::to_string(run.n) + " lakes of the rules table");
+    if (count == run.n) reject_extra(run, file.records_read(), line);
     run.console.list({VALUE_LAKE});
     ++count;
     t.NEW_LAKE(count) = VALUE_LAKE;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "import/import_options.h"
+#include "import/stations_options.h"
 
 namespace {
 
@@ -36,9 +37,10 @@ std::string refused_value(std::string_view option, std::string_view takes, const
   return text;
 }
 
-// A year as an option gives it: digits only, no sign, at most 2147483647.
+// A year as an option gives it: four digits, 1000 to 9999, the years a yearly file's name
+// (yyyy0101_rel.tb0) holds.
 bool read_year(std::string_view text, std::int32_t& year) {
-  if (text.empty()) return false;
+  if (text.size() != 4 || text[0] == '0') return false;
   for (char c : text)
     if (c < '0' || c > '9') return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), year);
@@ -75,23 +77,25 @@ bool take_directory(std::string_view arg, const std::vector<std::string>& args, 
   return true;
 }
 
-// What follows the word import: -C DIR taken out (up to "--"), the rest for the import's own
-// options. Its refusals have the import's form.
-bool parse_import_part(const std::vector<std::string>& args, std::size_t k, CommandLine& line, std::string& problem) {
+// What follows the word import or stations: -C DIR taken out (up to "--"), the rest for the
+// command's own options. Its refusals have the command's form.
+bool parse_import_part(const std::vector<std::string>& args, std::size_t k, CommandLine& line, std::string& problem,
+                       Command command = Command::import) {
   bool options_end = false;
   for (; k < args.size(); ++k) {
     const std::string_view arg = args[k];
     if (!options_end && arg == "--") options_end = true;
     if (!options_end && take_directory(arg, args, k, line, problem)) {
       if (!problem.empty()) {
-        problem = "import: " + problem + "; " + std::string(kImportUsage);
+        problem = command == Command::import ? "import: " + problem + "; " + std::string(kImportUsage)
+                                             : "stations: " + problem + "; " + std::string(kStationsUsage);
         return false;
       }
       continue;
     }
     line.import_args.push_back(args[k]);
   }
-  line.command = Command::import;
+  line.command = command;
   return true;
 }
 
@@ -105,7 +109,7 @@ Command help_topic(const std::vector<std::string>& args) {
       continue;
     }
     if (arg.starts_with("-")) continue;
-    return arg == "import" ? Command::import_help : Command::help;
+    return arg == "import" ? Command::import_help : arg == "stations" ? Command::stations_help : Command::help;
   }
   return Command::help;
 }
@@ -131,9 +135,14 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& line,
       line.command = Command::import_help;
       return true;
     }
+    if (args.size() == 2 && args[1] == "stations") {
+      line.command = Command::stations_help;
+      return true;
+    }
     std::string asked = args[1];
     for (std::size_t k = 2; k < args.size(); ++k) asked += " " + args[k];
-    problem = "no help on '" + asked + "' (tarnex help, or tarnex help import)" + std::string(kSeeHelp);
+    problem = "no help on '" + asked + "' (tarnex help, tarnex help import or tarnex help stations)" +
+              std::string(kSeeHelp);
     return false;
   }
 
@@ -144,16 +153,16 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& line,
     const std::string_view arg = args[k];
     OptionValue value;
     if (options_end || arg.empty() || arg[0] != '-' || arg == "-") {
-      if (!options_end && arg == "import") {
+      if (!options_end && (arg == "import" || arg == "stations")) {
         if (!run_option.empty()) {
-          problem = run_option + " is an option of the run, not of tarnex import" + std::string(kSeeHelp);
+          problem = run_option + " is an option of the run, not of tarnex " + std::string(arg) + std::string(kSeeHelp);
           return false;
         }
         if (version) {
           problem = "--version stands without a command" + std::string(kSeeHelp);
           return false;
         }
-        return parse_import_part(args, k + 1, line, problem);
+        return parse_import_part(args, k + 1, line, problem, arg == "import" ? Command::import : Command::stations);
       }
       problem = "unexpected argument '" + std::string(arg) + "'" + std::string(kSeeHelp);
       return false;
@@ -182,7 +191,7 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& line,
     } else if (take_option(arg, "--years", args, k, value)) {
       given_before = line.answers.first_year.has_value();
       if (!read_years(value.text, line.answers))
-        problem = refused_value("--years", "FIRST-LAST or YEAR (digits, FIRST not after LAST)", value);
+        problem = refused_value("--years", "FIRST-LAST or YEAR (years 1000 to 9999, FIRST not after LAST)", value);
     } else if (take_option(arg, "--rules", args, k, value)) {
       given_before = line.answers.rules.has_value();
       if (value.text == "1" || value.text == "2")

@@ -1,5 +1,5 @@
 // The command line: the four answers of the dialogue given as options, the folder to work in,
-// --quiet, and which command runs (the run, tarnex import, help or the version).
+// --quiet, and which command runs (the run, tarnex import, tarnex stations, help or the version).
 #pragma once
 
 #include <cstdint>
@@ -15,14 +15,14 @@ struct GivenAnswers {
   std::optional<std::int32_t> rules;      // 1 or 2
 };
 
-enum class Command { run, import, help, import_help, version };
+enum class Command { run, import, help, import_help, version, stations, stations_help };
 
 struct CommandLine {
   Command command = Command::run;
   GivenAnswers answers;
   bool quiet = false;               // hold the console back unless the run fails
   std::optional<std::string> directory;  // -C DIR: work as if started there
-  std::vector<std::string> import_args;  // what follows the word import, -C DIR taken out
+  std::vector<std::string> import_args;  // what follows the word import or stations, -C DIR taken out
 };
 
 // Reads the arguments after the program's name. False when they are refused, with the whole

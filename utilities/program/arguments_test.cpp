@@ -12,7 +12,7 @@ std::string outcome(const std::vector<std::string>& args) {
   CommandLine line;
   std::string problem;
   if (!parse_command_line(args, line, problem)) return "refused: " + problem;
-  const char* commands[] = {"run", "import", "help", "import help", "version"};
+  const char* commands[] = {"run", "import", "help", "import help", "version", "stations", "stations help"};
   std::string text = commands[static_cast<int>(line.command)];
   const GivenAnswers& a = line.answers;
   if (a.natural_flows) text += " natural=" + std::string(1, *a.natural_flows);
@@ -29,8 +29,7 @@ TEST(CommandLine, AnswersDirectoryAndCommands) {
       {{}, "run"},
       {{"--natural-flows", "y", "--years", "2004-2005", "--rules", "2"}, "run natural=y years=2004-2005 rules=2"},
       {{"--natural-flows=N", "--years=2004", "--rules=1", "--quiet"}, "run natural=N years=2004-2004 rules=1 quiet"},
-      {{"--years", "0-2147483647"}, "run years=0-2147483647"},
-      {{"--years", "02004-2004"}, "run years=2004-2004"},
+      {{"--years", "1000-9999"}, "run years=1000-9999"},
       {{"-C", "a b", "--years", "2004"}, "run years=2004-2004 dir=a b"},
       {{"--directory=x/y"}, "run dir=x/y"},
       {{"--directory", "-C"}, "run dir=-C"},
@@ -53,6 +52,13 @@ TEST(CommandLine, AnswersDirectoryAndCommands) {
       {{"help"}, "help"},
       {{"help", "import"}, "import help"},
       {{"import", "--", "--help"}, "import [--] [--help]"},
+      // tarnex stations takes -C DIR as the import does; the rest is its own.
+      {{"stations", "h.db", "--name", "rouge"}, "stations [h.db] [--name] [rouge]"},
+      {{"-C", "d", "stations", "h.db", "--add", "05AA008"}, "stations dir=d [h.db] [--add] [05AA008]"},
+      {{"stations", "h.db", "--directory=d", "--rules", "2"}, "stations dir=d [h.db] [--rules] [2]"},
+      {{"stations", "-h"}, "stations help"},
+      {{"stations", "h.db", "--near", "49,-97", "--help"}, "stations help"},
+      {{"help", "stations"}, "stations help"},
   };
   for (const auto& [args, want] : cases) {
     std::string shown;
@@ -64,9 +70,16 @@ TEST(CommandLine, AnswersDirectoryAndCommands) {
 TEST(CommandLine, RefusedArguments) {
   const std::string see = "; see tarnex --help";
   const std::string usage = "; usage: tarnex import [-C DIR] [--rules 1|2] [--fill] [--replace] SOURCE...";
-  const std::string years = "--years takes FIRST-LAST or YEAR (digits, FIRST not after LAST)";
+  const std::string years = "--years takes FIRST-LAST or YEAR (years 1000 to 9999, FIRST not after LAST)";
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--years", "2005-2004"}, years + ", not '2005-2004'" + see},
+      // Four digits each: the years a yearly file's name holds.
+      {{"--years", "999"}, years + ", not '999'" + see},
+      {{"--years", "10000"}, years + ", not '10000'" + see},
+      {{"--years", "2004-20005"}, years + ", not '2004-20005'" + see},
+      {{"--years", "0999-1000"}, years + ", not '0999-1000'" + see},
+      {{"--years", "02004-2004"}, years + ", not '02004-2004'" + see},
+      {{"--years", "0-2147483647"}, years + ", not '0-2147483647'" + see},
       {{"--years", "-2004"}, years + ", not '-2004'" + see},
       {{"--years", "+2004"}, years + ", not '+2004'" + see},
       {{"--years", "2004-"}, years + ", not '2004-'" + see},
@@ -97,8 +110,13 @@ TEST(CommandLine, RefusedArguments) {
       {{"--version", "import", "s.csv"}, "--version stands without a command" + see},
       {{"import", "-C"}, "import: -C takes a directory" + usage},
       {{"-C", "a", "import", "-C", "b", "s"}, "import: -C given twice" + usage},
-      {{"help", "me"}, "no help on 'me' (tarnex help, or tarnex help import)" + see},
-      {{"help", "import", "x"}, "no help on 'import x' (tarnex help, or tarnex help import)" + see},
+      {{"help", "me"}, "no help on 'me' (tarnex help, tarnex help import or tarnex help stations)" + see},
+      {{"help", "import", "x"}, "no help on 'import x' (tarnex help, tarnex help import or tarnex help stations)" + see},
+      {{"--rules", "1", "stations", "h.db"}, "--rules is an option of the run, not of tarnex stations" + see},
+      {{"--version", "stations", "h.db"}, "--version stands without a command" + see},
+      {{"stations", "h.db", "-C"},
+       "stations: -C takes a directory; usage: tarnex stations HYDAT [ID...] [--name TEXT] [--province XX] [--near "
+       "LAT,LON [--km N]] [--csv], or tarnex [-C DIR] stations HYDAT --add [--rules 1|2] ID..."},
   };
   for (const auto& [args, want] : cases) {
     std::string shown;

@@ -1,6 +1,5 @@
 #include "program/dialogue.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,8 +13,8 @@ void open_log(Run& run) {
   // The old log stays until this run writes its first line to it.
   int fd = -1;
   if (int err = host::open_write("Tarnex_info.txt", fd); err != 0) {
-    std::fprintf(stderr, "tarnex: warning: cannot open Tarnex_info.txt (%s); the run goes on without a log\n",
-                 std::strerror(err));
+    host::write_text(host::kStandardError, "tarnex: warning: cannot open Tarnex_info.txt (" +
+                                               std::string(std::strerror(err)) + "); the run goes on without a log\n");
     return;
   }
   run.log.attach(fd, "Tarnex_info.txt", true, true);
@@ -66,6 +65,36 @@ void ask(Run& run, rec::Target target, const char* what) {
            err.expected + " (" + what + ")");
 }
 
+// A yearly file's name gives the year four characters (yyyy0101_rel.tb0): a wider year would
+// be written as "****", every such year into one file of that name (and '*' cannot stand in a
+// Windows name). Refused as it is read, as an answer that is no integer is.
+void check_year_width(const Run& run, std::int32_t year, const char* what) {
+  if (year >= -999 && year <= 9999) return;
+  fail_run("standard input, line " + std::to_string(run.answers.records_read()) + ": \"" + std::to_string(year) +
+           "\" is not a year from 1000 to 9999, the years the yearly files can name (" + what + ")");
+}
+
+// Why the chosen rules file is not there, and what to do: the folder it was looked for in, and
+// the other answer when the other table is there.
+std::string rules_missing_cause(const Run& run) {
+  if (run.CHOICE != 1 && run.CHOICE != 2)
+    return "the rules-file choice " + std::to_string(run.CHOICE) +
+           " names no table: answer 1 (lake_rules.csv) or 2 (lake_rules_vantu.csv)";
+  const std::string name(run.FLN(run.CHOICE).trimmed());
+  const std::int32_t other_choice = 3 - run.CHOICE;
+  const std::string other(run.FLN(other_choice).trimmed());
+  const std::string setup_folder = host::native_name(run.CHOICE == 1 ? "resrl\\WSC_data" : "resrl_vantu\\WSC_data");
+  std::string folder = host::working_directory();
+  if (folder.empty()) folder = "the working directory";
+  std::string cause = name + " is not in " + folder;
+  if (input_exists(other)) {
+    const std::string answer = std::to_string(other_choice);
+    return cause + ", " + other + " is: answer " + answer + " to the last question (--rules " + answer +
+           ") to run with it, or run Tarnex in the set-up's " + setup_folder;
+  }
+  return cause + ": run Tarnex in the set-up's " + setup_folder + " folder, or give it with -C DIR";
+}
+
 }  // namespace
 
 void ask_questions(Run& run, const GivenAnswers& given) {
@@ -96,12 +125,14 @@ void ask_questions(Run& run, const GivenAnswers& given) {
     run.START_YEAR = *given.first_year;
   else
     ask(run, run.START_YEAR, "the start year");
+  check_year_width(run, run.START_YEAR, "the start year");
   con.list({});
   con.list({"enter the last year:"});
   if (given.last_year)
     run.END_YEAR = *given.last_year;
   else
     ask(run, run.END_YEAR, "the last year");
+  check_year_width(run, run.END_YEAR, "the last year");
   // Not checked: years typed in the wrong order give zero or fewer years.
   run.year_count = static_cast<std::int64_t>(run.END_YEAR) - run.START_YEAR + 1;
   con.list({"Please enter 1 or 2 depending on:"});
@@ -126,5 +157,5 @@ void check_rules_file(Run& run) {
   run.console.list({entry.part(1, 50), "file NOT found"});
   run.console.list({"WSC_data must be the working directory"});
   run.console.list({});
-  stop_run(run, kStopRulesMissing);
+  stop_run(run, kStopRulesMissing, rules_missing_cause(run));
 }

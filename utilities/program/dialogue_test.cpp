@@ -39,10 +39,13 @@ TEST(Dialogue, NaturalFlowAnswers) {
   }
 }
 
-TEST(Dialogue, YearCountNeverOverflows) {
-  ::Run run;  // not testing::Test::Run
-  answer(run, "n\n-2147483648\n2147483647\n1\n");
-  EXPECT_EQ(run.year_count, 4294967296LL);
+// The widest years a yearly file's name can hold, in the wrong order and in the right one.
+TEST(Dialogue, YearCountOfTheWidestYears) {
+  for (const auto& [answers, count] : {std::pair{"n\n9999\n-999\n1\n", -10997LL}, {"n\n-999\n9999\n1\n", 10999LL}}) {
+    ::Run run;  // not testing::Test::Run
+    answer(run, answers);
+    EXPECT_EQ(run.year_count, count) << answers;
+  }
 }
 
 TEST(HeaderSettings, Values) {

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "ensim/header_block.h"
+#include "gaps/gap_files.h"
+#include "gaps/svg_parts.h"
 #include "lakes/rules_table.h"
 #include "lakes/sub_basin.h"
 #include "program/dialogue.h"
@@ -39,4 +41,21 @@ void run_tarnex(Run& run, const GivenAnswers& given) {
   read_station_files(run, threads);
   write_years(run, threads);
   write_banner(run);
+}
+
+std::string run_summary(const Run& run) {
+  std::string line = "done: ";
+  if (run.END_YEAR < run.START_YEAR) {
+    return line + "no year written (the last year, " + std::to_string(run.END_YEAR) + ", is before the first, " +
+           std::to_string(run.START_YEAR) + ")";
+  }
+  put_years(line, run.START_YEAR, run.END_YEAR);
+  const std::int32_t lakes = run.lakes.lake_count;
+  line += ", " + std::to_string(lakes) + (lakes == 1 ? " lake, " : " lakes, ");
+  if (run.natural_flow) return line + "natural flows (no daily rows, no gap report)";
+  if (!run.DATA_FOUND) return line + "no value on any day (no daily rows, no gap report)";
+  line += std::to_string(run.lake_days_missing) + " of " + std::to_string(run.lake_days) +
+          " lake-days without a value";
+  if (run.gap_table_written) return line + " (" + std::string(kGapTableName) + ")";
+  return line + " (" + std::string(kGapTableName) + " not written)";
 }

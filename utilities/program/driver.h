@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "program/arguments.h"
 
 struct Run;
@@ -11,3 +13,7 @@ void run_tarnex(Run& run, const GivenAnswers& given = {});
 // How many threads a run works on: TARNEX_THREADS when it is a
 // whole number from 1 (the one-processor path), else one per processor.
 int worker_threads();
+
+// The one line a person watching standard error gets when the run completes: the years, the
+// lakes, the lake-days without a value and the report that tells which.
+std::string run_summary(const Run& run);

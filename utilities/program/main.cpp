@@ -1,6 +1,5 @@
 // tarnex: writes a model set-up's yearly reservoir-release and initial lake elevation files
 // from its lake-rules table and its lakes' daily flow files.
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "host/host.h"
 #include "import/import.h"
+#include "import/stations.h"
 #include "program/arguments.h"
 #include "program/driver.h"
 #include "program/help.h"
@@ -19,8 +19,13 @@
 
 namespace {
 
-void report(const char* what) {
-  std::fprintf(stderr, "tarnex: %s\n", what);
+// Messages go to standard error through the host layer, which gives a console window their
+// characters whatever its code page, from the first message on. In pieces, since it also
+// reports running out of memory.
+void report(std::string_view what) {
+  host::write_text(host::kStandardError, "tarnex: ");
+  host::write_text(host::kStandardError, what);
+  host::write_text(host::kStandardError, "\n");
 }
 
 // Writes out what the run has said so far; a failure here can only be reported. A quiet
@@ -44,11 +49,19 @@ int finish(Run& run, int status, bool quiet) {
   return status;
 }
 
+// The help and the version are all these commands give: when they cannot be written (a full
+// disk, a closed standard output), the command failed.
+int print_text(const char* what, const std::string& text) {
+  const int err = host::write_text(host::kStandardOutput, text);
+  if (err == 0) return 0;
+  report(std::string("cannot write ") + what + " to standard output: " + std::strerror(err));
+  return 2;
+}
+
 // Started from Explorer, the program's console window would close the moment it ends, and the
 // run's messages, errors included, with it: it waits for Enter (or the end of input) first.
 void hold_own_window_open() {
   if (!host::owns_console_window(host::console_facts())) return;
-  std::fflush(stdout);
   const std::string end(rec::kLineEnd);
   const std::string prompt = end + "Press Enter to close this window." + end;
   if (host::write(host::kStandardOutput, prompt.data(), prompt.size()) != 0) return;
@@ -62,39 +75,45 @@ int run_program(const std::vector<std::string>& args) {
   CommandLine line;
   std::string problem;
   if (!parse_command_line(args, line, problem)) {
-    report(problem.c_str());
+    report(problem);
     return 2;
   }
   switch (line.command) {
     case Command::help:
-      std::fputs(kRunHelp, stdout);
-      return 0;
+      return print_text("the help", kRunHelp);
     case Command::import_help:
-      std::fputs(kImportHelp, stdout);
-      return 0;
+      return print_text("the help", kImportHelp);
+    case Command::stations_help:
+      return print_text("the help", kStationsHelp);
     case Command::version:
-      std::puts("tarnex " TARNEX_VERSION);
-      std::puts("Its files and messages follow version 6 (May 25, 2016).");
-      std::printf("tarnex import reads HYDAT with SQLite %s.\n", std::string(import_sqlite_version()).c_str());
-      return 0;
+      return print_text("the version", std::string("tarnex " TARNEX_VERSION "\n"
+                                                   "Its files and messages follow version 6 (May 25, 2016).\n"
+                                                   "tarnex import reads HYDAT with SQLite ") +
+                                           std::string(import_sqlite_version()) + ".\n");
     case Command::run:
     case Command::import:
+    case Command::stations:
       break;
   }
   // Everything from here on, names given on the command line too, is taken from DIR.
   if (line.directory) {
     if (int err = host::change_directory(*line.directory); err != 0) {
-      std::fprintf(stderr, "tarnex: cannot enter directory '%s': %s\n", line.directory->c_str(), std::strerror(err));
+      report("cannot enter directory '" + *line.directory + "': " + std::strerror(err));
       return 2;
     }
   }
   if (line.command == Command::import) {
     host::prepare_console();
     const std::vector<std::string_view> import_args(line.import_args.begin(), line.import_args.end());
-    return run_import(import_args);
+    return run_import(import_args, line.directory ? *line.directory : std::string());
+  }
+  if (line.command == Command::stations) {
+    host::prepare_console();
+    const std::vector<std::string_view> stations_args(line.import_args.begin(), line.import_args.end());
+    return run_stations(stations_args);
   }
   // From here on the console carries the program's records byte for byte, each with the host's
-  // line end (the texts above went through the C library, which gives it the same).
+  // line end (the texts above were given it by write_text).
   host::prepare_console();
 
   Run run;
@@ -104,7 +123,11 @@ int run_program(const std::vector<std::string>& args) {
   run.answers.attach(host::kStandardInput, "standard input", false);
   try {
     run_tarnex(run, line.answers);
-    return finish(run, 0, line.quiet);
+    const int status = finish(run, 0, line.quiet);
+    // Someone watching the run gets what it did in one line; a script (standard error sent to
+    // a file or a pipe) and the piped run it is compared with get nothing new.
+    if (status == 0 && host::standard_error_is_terminal()) report(run_summary(run).c_str());
+    return status;
   } catch (const Stop&) {
     return finish(run, 1, line.quiet);
   } catch (const rec::Failure& e) {

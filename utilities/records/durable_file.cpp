@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 
 #include "host/host.h"
 #include "host/host_files.h"
@@ -17,32 +19,84 @@ std::size_t name_start(const std::string& path) {
   return cut == std::string::npos ? 0 : cut + 1;
 }
 
-// The process id of a temporary file's ending as a run writes it: digits without a leading
-// zero. Anything else was not made by a run and is not ours to remove.
-bool process_of(std::string_view ending, long& id) {
-  if (ending.empty() || ending[0] < '1' || ending[0] > '9') return false;
-  const char* end = ending.data() + ending.size();
-  auto [ptr, ec] = std::from_chars(ending.data(), end, id);
+constexpr std::size_t kLongestPlainTag = 20;
+
+bool plain_tag_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+bool plain_tag(std::string_view tag) {
+  if (tag.empty() || tag.size() > kLongestPlainTag) return false;
+  for (const char c : tag)
+    if (!plain_tag_character(c)) return false;
+  return true;
+}
+
+// A process id as a run writes it: digits without a leading zero.
+bool process_of(std::string_view digits, long& id) {
+  if (digits.empty() || digits[0] < '1' || digits[0] > '9') return false;
+  const char* end = digits.data() + digits.size();
+  auto [ptr, ec] = std::from_chars(digits.data(), end, id);
   return ec == std::errc() && ptr == end;
 }
 
-// A run killed from outside leaves its temporary file beside the final one. Those of the
-// final name whose run has ended are removed; one whose run still writes (two runs in one
-// set-up) is left to that run, and our own is made anew by open().
-void remove_stale_temporaries(const std::string& final_path) {
+// A temporary file's ending after ".tmp" as a run writes it: "-TAG-PID", or the PID alone of
+// earlier versions, which ran on this machine as far as anyone can tell. Anything else was not
+// made by a run and is not ours to remove.
+bool temporary_of(std::string_view ending, std::string_view& tag, long& id) {
+  tag = {};
+  if (!ending.starts_with('-')) return process_of(ending, id);
+  const std::size_t cut = ending.rfind('-');
+  if (cut == 0) return false;
+  tag = ending.substr(1, cut - 1);
+  return plain_tag(tag) && process_of(ending.substr(cut + 1), id);
+}
+
+// No run writes one file for hours: a temporary file of another machine untouched for a day
+// is a leftover of a run killed there.
+constexpr std::time_t kOtherMachinesLeftoverAge = 24 * 60 * 60;
+
+// A run killed from outside leaves its temporary file beside the final one. Those of this
+// machine whose run has ended are removed, and our own is made anew by open(); one whose run
+// still writes (two runs in one set-up) is left to that run. Another machine's process ids
+// mean nothing here (a network drive shared by two machines, containers): its temporary file
+// is removed only when a day old.
+void remove_stale_temporaries(const std::string& final_path, const std::string& own_tag) {
   const std::size_t start = name_start(final_path);
   const std::string dir = final_path.substr(0, start);
   const std::string prefix = final_path.substr(start) + std::string(kTempMark);
   const long self = host::process_id();
+  const std::time_t now = std::time(nullptr);
   for (const std::string& entry : host::directory_names(dir.empty() ? "." : dir)) {
+    std::string_view tag;
     long id = 0;
-    if (!entry.starts_with(prefix) || !process_of(std::string_view(entry).substr(prefix.size()), id)) continue;
-    if (id == self || host::process_runs(id)) continue;
-    host::remove(dir + entry);
+    if (!entry.starts_with(prefix) || !temporary_of(std::string_view(entry).substr(prefix.size()), tag, id)) continue;
+    const std::string path = dir + entry;
+    if (tag.empty() || tag == own_tag) {
+      if (id == self || host::process_runs(id)) continue;
+    } else {
+      std::time_t written = 0;
+      if (host::modification_time(path, written) != 0 || now - written < kOtherMachinesLeftoverAge) continue;
+    }
+    host::remove(path);
   }
 }
 
 }  // namespace
+
+std::string machine_tag(std::string_view machine_name) {
+  if (plain_tag(machine_name)) return std::string(machine_name);
+  // FNV-1a: a short, stable hash that needs no more than the name.
+  std::uint32_t hash = 2166136261u;
+  for (const char c : machine_name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string tag = "h";
+  for (int shift = 28; shift >= 0; shift -= 4) tag += kHex[(hash >> shift) & 0xF];
+  return tag;
+}
 
 DurableFile::~DurableFile() { discard(); }
 
@@ -61,8 +115,11 @@ int DurableFile::open(std::string_view name) {
   // A file of that name that may not be written (a read-only file of an earlier run) is refused
   // as opening it for writing would refuse it, not replaced behind its owner's back.
   if (int status = host::check_writable(final_); status != 0) return status;
-  remove_stale_temporaries(final_);
-  std::string temp = final_ + std::string(kTempMark) + std::to_string(host::process_id());
+  // The machine's name too: two machines running in one folder of a network drive have
+  // process ids of their own.
+  static const std::string tag = machine_tag(host::machine_name());
+  remove_stale_temporaries(final_, tag);
+  std::string temp = final_ + std::string(kTempMark) + "-" + tag + "-" + std::to_string(host::process_id());
   int fd = -1;
   int status = 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -146,8 +203,14 @@ void FinishedFile::discard() {
 }
 
 void FinishedFile::put_in_place(DirectoryChanges* changes) {
-  if (int err = host::replace(temp_, final_); err != 0) {
+  host::HeldFile held = host::HeldFile::none;
+  if (int err = host::replace(temp_, final_, &held); err != 0) {
+    // The new file's name as shown, for a message that names it.
+    const std::string temp_shown = shown_ + temp_.substr(final_.size());
     discard();
+    if (err == EBUSY && held == host::HeldFile::from)
+      throw rec::Failure("cannot replace " + shown_ + ": another program (a virus scanner, an indexer) holds its new version " +
+                         temp_shown + " open; the earlier file is kept (run again; should it recur, leave this folder out of that program's scans)");
     if (err == EBUSY)
       throw rec::Failure("cannot replace " + shown_ +
                          ": it is in use by another program; the earlier file is kept (close it there and run again)");

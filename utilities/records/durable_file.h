@@ -64,6 +64,10 @@ class FinishedFile {
   std::string shown_;
 };
 
+// This machine's part of a temporary file's name: its name when short and plain (at most 20
+// ASCII letters, digits and hyphens, as most are), else "h" and 8 hex digits of a hash of it.
+std::string machine_tag(std::string_view machine_name);
+
 class DurableFile {
  public:
   DurableFile() = default;
@@ -72,11 +76,12 @@ class DurableFile {
   // A file not committed (a stop or failure while it is open) leaves no temporary file behind.
   ~DurableFile();
 
-  // Opens the temporary file (name.tmpPID) for the file named name (as the program shows it,
-  // backslashes included), after removing the temporary files of that name left by runs that
-  // no longer run. Returns 0, or the error number of the failed open: ENOENT when the
-  // directory is missing, EISDIR when the name is a directory, EACCES for a file that may not
-  // be written.
+  // Opens the temporary file (name.tmp-HOST-PID: this machine's tag and the process id) for
+  // the file named name (as the program shows it, backslashes included), after removing the
+  // temporary files of that name left by runs that no longer run: this machine's whose process
+  // has ended, those of earlier versions (name.tmpPID) too, and another machine's a day old.
+  // Returns 0, or the error number of the failed open: ENOENT when the directory is missing,
+  // EISDIR when the name is a directory, EACCES for a file that may not be written.
   int open(std::string_view name);
 
   rec::OutFile& out() { return out_; }
@@ -85,7 +90,8 @@ class DurableFile {
   // the final name in one step, replacing an earlier file; then forces the rename to the disk.
   // Throws rec::Failure naming the file when a write, the sync, the close or the replacement
   // fails: the earlier file stays as it was (also one held open by another program) and the
-  // temporary file is removed. A failed sync of the directory after the rename throws too,
+  // temporary file is removed (by the next run when another program holds it: the message
+  // then names it). A failed sync of the directory after the rename throws too,
   // the new file being in place by then. With changes, the directory is left to it instead.
   void commit(DirectoryChanges* changes = nullptr) { finish().put_in_place(changes); }
   // The first half of commit: writes out the temporary file, forces it to the disk and closes

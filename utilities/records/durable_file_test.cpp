@@ -11,6 +11,7 @@
 
 #include "host/host.h"
 #include "support/e2e.h"
+#include "support/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -124,6 +125,69 @@ TEST(DurableFile, FinishedFilesGoInPlaceWhenAsked) {
   }
   EXPECT_EQ(e2e::read_file(dropped), "earlier\n");
   EXPECT_EQ(names_in(dir.path), (std::set<std::string>{kept.filename().string(), dropped.filename().string()}));
+}
+
+// Temporary files carry the machine's name, so that machines sharing a folder tell theirs
+// apart: as it is when short and plain, else a hash of it that only that name gives.
+TEST(DurableFile, MachineTagIsTheNameOrItsHash) {
+  struct Case {
+    std::string name;
+    std::string tag;  // empty: a hash
+  };
+  const Case cases[] = {
+      {"lab-pc-07", "lab-pc-07"},
+      {"LAB7", "LAB7"},
+      {"a2345678901234567890", "a2345678901234567890"},
+      {"a23456789012345678901", ""},
+      {"lab7.example.org", ""},
+      {"H\u00e9l\u00e8ne-PC", ""},
+      {"lab_7", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string tag = machine_tag(c.name);
+    if (!c.tag.empty()) {
+      EXPECT_EQ(tag, c.tag) << c.name;
+      continue;
+    }
+    EXPECT_EQ(tag.size(), 9u) << c.name;
+    EXPECT_EQ(tag[0], 'h') << c.name;
+    EXPECT_EQ(tag.find_first_not_of("0123456789abcdef", 1), std::string::npos) << c.name;
+  }
+  EXPECT_NE(machine_tag("workstation-of-the-lab-1"), machine_tag("workstation-of-the-lab-2"));
+  EXPECT_EQ(machine_tag("lab7.example.org"), machine_tag("lab7.example.org"));
+}
+
+// On Windows a virus scanner or an indexer may hold the new file open for a moment as it is
+// closed; one that holds it past the wait is named, not the earlier file, which is kept.
+TEST(DurableFile, NewFileHeldOpenElsewhereIsNamed) {
+#ifndef _WIN32
+  GTEST_SKIP() << "a POSIX host renames files that another program holds open";
+#else
+  e2e::TempDir dir;
+  const fs::path target = dir.path / "20040101_rel.tb0";
+  e2e::write_file(target, "earlier run\n");
+  DurableFile file;
+  ASSERT_EQ(file.open(target.string()), 0);
+  write_year(file, "this run\n");
+  FinishedFile done = file.finish();
+  std::string temp;
+  for (const std::string& name : names_in(dir.path))
+    if (name != target.filename().string()) temp = name;
+  ASSERT_EQ(temp, "20040101_rel.tb0.tmp-" + machine_tag(host::machine_name()) + "-" + std::to_string(host::process_id()));
+  try {
+    e2e::HeldOpen held(dir.path / temp);
+    done.put_in_place();
+    ADD_FAILURE() << "put in place";
+  } catch (const rec::Failure& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot replace " + target.string() +
+                                         ": another program (a virus scanner, an indexer) holds its new version " +
+                                         (dir.path / temp).string() +
+                                         " open; the earlier file is kept (run again; should it recur, leave this "
+                                         "folder out of that program's scans)");
+  }
+  EXPECT_EQ(e2e::read_file(target), "earlier run\n");
+#endif
 }
 
 }  // namespace

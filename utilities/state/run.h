@@ -62,5 +62,12 @@ struct Run {
   std::vector<std::string> unread_layout;
   StationRecord station;
 
+  // What the year loop left, for the summary line a person watching standard error gets when
+  // the run completes: the lake-days of the gap report (days x release-file columns) and those
+  // without a value, and whether Tarnex_gaps.csv was written.
+  std::int64_t lake_days = 0;
+  std::int64_t lake_days_missing = 0;
+  bool gap_table_written = false;
+
   Run() { FLN.resize(999); }
 };

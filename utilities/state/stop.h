@@ -24,7 +24,12 @@ struct Stop {
 };
 
 // Writes the stop text on the console and ends the run (throws Stop, caught by the entry point).
+// The console tells a stop among the banner and the questions, and a script that sends
+// standard output away keeps none of it: with a cause, one line on standard error,
+// "tarnex: stopped: " and the cause with what to do, comes right before the stop text.
+// Without one, the phase has said why on standard error already.
 [[noreturn]] void stop_run(Run& run, std::string_view text);
+[[noreturn]] void stop_run(Run& run, std::string_view text, std::string_view cause);
 
 // Ends the run with a failure report on standard error (throws rec::Failure).
 [[noreturn]] void fail_run(std::string message);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <string>
 
 #include "host/host.h"
 #include "state/run.h"
@@ -26,6 +27,16 @@ bool element_count(std::int64_t years, std::int64_t lakes, std::size_t& count) {
   return true;
 }
 
+// Why the array cannot be had, with what to do.
+std::string array_cause(std::int64_t years, std::int64_t lakes, bool addressable) {
+  const std::string what = "the values of " + std::to_string(years) + " years x " + std::to_string(lakes) + " lakes";
+  if (!addressable) return what + " are more than this machine can address: run fewer years at a time";
+  const std::uint64_t bytes = static_cast<std::uint64_t>(years) * static_cast<std::uint64_t>(lakes) *
+                              static_cast<std::uint64_t>(kSlots) * sizeof(float);
+  return "not enough memory for " + what + " (" + std::to_string((bytes + 999999) / 1000000) +
+         " MB): run fewer years at a time";
+}
+
 }  // namespace
 
 void FreeStorage::operator()(std::uint32_t* p) const { host::release_pages(p, bytes); }
@@ -34,7 +45,7 @@ void create_value_array(Run& run) {
   const std::int64_t years = std::max<std::int64_t>(run.year_count, 0);
   const std::int64_t lakes = std::max<std::int32_t>(run.n, 0);
   std::size_t count = 0;
-  if (!element_count(years, lakes, count)) stop_run(run, kStopValueArray);
+  if (!element_count(years, lakes, count)) stop_run(run, kStopValueArray, array_cause(years, lakes, false));
   ValueArray& a = run.OUTARRAY;
   a.data.reset();
   if (count > 0) {
@@ -43,7 +54,7 @@ void create_value_array(Run& run) {
     const std::size_t bytes = count * sizeof(std::uint32_t);
     a.data = std::unique_ptr<std::uint32_t[], FreeStorage>(static_cast<std::uint32_t*>(host::zeroed_pages(bytes)),
                                                            FreeStorage{bytes});
-    if (a.data == nullptr) stop_run(run, kStopValueArray);
+    if (a.data == nullptr) stop_run(run, kStopValueArray, array_cause(years, lakes, true));
   }
   // With no lakes nothing is ever indexed, however many years the range holds.
   a.years = static_cast<std::int32_t>(std::min<std::int64_t>(years, std::numeric_limits<std::int32_t>::max()));

@@ -45,7 +45,13 @@ struct YearDirectories {
 
 void write_years(Run& run, int threads) {
   const std::int32_t last = run.END_YEAR;  // taken once, when the loop starts
-  if (last < run.START_YEAR) return;
+  if (last < run.START_YEAR) {
+    // The dialogue takes the years in either order; a run with them reversed reads every file
+    // and ends as a complete one.
+    warn_run(run, "the last year, " + std::to_string(last) + ", is before the first, " +
+                      std::to_string(run.START_YEAR) + ": no yearly file was written; give the first year first");
+    return;
+  }
   check_selection(run);
   const std::string tildes(45, '~');
   std::vector<float> scratch;
@@ -120,7 +126,7 @@ void write_years(Run& run, int threads) {
       if (year == last) picture_rows.start(run, gaps);
       name_release_file(run, y.year);
       if (made != nullptr && made->made)
-        write_release_file(run, made->release, *made->rows);
+        write_release_file(run, y, made->release, *made->rows);
       else
         write_release_file(run, y, scratch, rows);
     }
@@ -138,6 +144,10 @@ void write_years(Run& run, int threads) {
     }
   }
   directories.changes.sync();
-  write_gap_report(run, gaps, threads, &picture_rows);
+  run.gap_table_written = write_gap_report(run, gaps, threads, &picture_rows);
+  for (const GapRow& row : gaps.rows) {
+    run.lake_days += row.days;
+    run.lake_days_missing += row.missing();
+  }
   warn_lakes_without_value(run, gaps);
 }

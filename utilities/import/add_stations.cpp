@@ -1,0 +1,137 @@
+#include "import/add_stations.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "host/host.h"
+#include "host/host_files.h"
+#include "import/station_list.h"
+#include "records/durable_file.h"
+#include "records/format.h"
+#include "records/line_end.h"
+#include "records/line_problem.h"
+#include "records/out_file.h"
+
+namespace {
+
+std::string all_bytes(const std::string& name) {
+  int fd = -1;
+  if (int err = open_input(name, fd); err != 0) throw rec::Failure(name + ": cannot be opened: " + std::strerror(err));
+  std::string bytes;
+  char block[65536];
+  std::size_t got = 0;
+  int err = 0;
+  while ((err = host::read(fd, block, sizeof block, got)) == 0 && got > 0) bytes.append(block, got);
+  host::close(fd);
+  if (err != 0) throw rec::Failure(name + ": cannot be read: " + std::strerror(err));
+  return bytes;
+}
+
+std::string names(const std::vector<std::string>& ids) {
+  std::string text;
+  for (const std::string& id : ids) text += (text.empty() ? "" : ", ") + id;
+  return text;
+}
+
+}  // namespace
+
+RulesTable read_rules_table(const std::string& name) {
+  RulesTable table;
+  table.name = find_input(name);
+  if (table.name.empty()) {
+    table.name = name;
+    return table;
+  }
+  table.exists = true;
+  TableProblem problem;
+  std::vector<std::string> warnings;  // the table's own, not this command's to give
+  if (!read_rules_rows(table.name, table.rows, problem, warnings)) {
+    if (problem.line > 0)
+      throw rec::Failure(table.name + ", line " + std::to_string(problem.line) + ": \"" + problem.text +
+                         "\": " + problem.cause);
+    throw rec::Failure(table.name + ": " + problem.cause);
+  }
+  table.bytes = all_bytes(table.name);
+  // A table of a header alone reads in UTF-16 too; rows in UTF-8 after it would be lost to it.
+  if (rec::looks_utf16(table.bytes))
+    throw rec::Failure(table.name + ": the file is UTF-16 text; save it as CSV UTF-8");
+  return table;
+}
+
+std::string table_with_rows(const RulesTable& table, const std::vector<std::string>& ids,
+                            const std::vector<CatalogueStation>& catalogue, const std::string& hydat,
+                            std::vector<AddedRow>& added) {
+  added.clear();
+  std::vector<std::string> keys;
+  for (const std::string& id : ids) {
+    const std::string key = station_key(id);
+    for (const std::string& k : keys)
+      if (k == key) throw rec::Failure(id + " given twice");
+    keys.push_back(key);
+  }
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    for (std::size_t r = 0; r < table.rows.size(); ++r)
+      if (station_key(table.rows[r].IDSTA.trimmed()) == keys[k])
+        throw rec::Failure(ids[k] + " is in " + table.name + " already: lake " + std::to_string(r + 1) + ", line " +
+                           std::to_string(table.rows[r].line));
+  std::vector<std::string> unknown;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const CatalogueStation* s = find_station(catalogue, keys[k]);
+    if (s == nullptr) {
+      unknown.push_back(ids[k]);
+      continue;
+    }
+    if (!s->located)
+      throw rec::Failure(s->id + " has no location in " + hydat + " (LATITUDE, LONGITUDE): write its row by hand");
+    added.push_back({s, 0, 0, 0});
+  }
+  if (!unknown.empty()) throw rec::Failure("not in " + hydat + ": " + names(unknown));
+
+  std::int64_t sta_no = 0;
+  for (const RulesRow& row : table.rows)
+    if (row.STA_NO > sta_no || &row == &table.rows.front()) sta_no = row.STA_NO;
+  if (sta_no + static_cast<std::int64_t>(added.size()) > std::numeric_limits<std::int32_t>::max())
+    throw rec::Failure(table.name + ": STA_NO " + std::to_string(sta_no) +
+                       " leaves no larger whole number a row can hold (2147483647 at most)");
+
+  // The bytes as they are, then the rows, each ended as the table's lines are.
+  std::string bytes = table.bytes;
+  const std::size_t lf = bytes.find('\n');
+  const std::string end = lf == std::string::npos ? std::string(rec::kLineEnd) : lf > 0 && bytes[lf - 1] == '\r' ? "\r\n" : "\n";
+  long line = 0;
+  for (char c : bytes) line += c == '\n';
+  // A table of nothing but perhaps a byte-order mark gets the header, which the run skips; one
+  // whose last line has no line end gets one there, and its own last row none.
+  bool open_end = false;
+  if (rec::without_utf8_mark(bytes).empty()) {
+    bytes += std::string(kRulesHeader) + end;
+    ++line;
+  } else if (bytes.back() != '\n') {
+    open_end = true;
+    bytes += end;
+    ++line;
+  }
+  for (std::size_t k = 0; k < added.size(); ++k) {
+    AddedRow& a = added[k];
+    a.line = ++line;
+    a.lake = static_cast<long>(table.rows.size() + k + 1);
+    a.sta_no = ++sta_no;
+    rec::put_fixed_plain(bytes, a.station->longitude, 4);
+    bytes += ',';
+    rec::put_fixed_plain(bytes, a.station->latitude, 4);
+    bytes += ',';
+    rec::put_int_plain(bytes, a.sta_no);
+    bytes += "," + a.station->id + ",,,,,,,,,";
+    bytes += a.station->name.empty() ? "\"\"" : csv_cell(a.station->name);
+    if (k + 1 < added.size() || !open_end) bytes += end;
+  }
+  return bytes;
+}
+
+void write_rules_table(const std::string& name, const std::string& bytes) {
+  DurableFile file;
+  if (int err = file.open(name); err != 0) throw rec::Failure("cannot write " + name + ": " + std::strerror(err));
+  file.out().direct(bytes);
+  file.commit();
+}

@@ -1,0 +1,107 @@
+#include "import/stations.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/host_files.h"
+#include "import/add_stations.h"
+#include "import/catalogue.h"
+#include "import/hydat.h"
+#include "import/station_list.h"
+#include "import/stations_options.h"
+#include "records/line_end.h"
+#include "records/out_file.h"
+
+namespace {
+
+void report(const std::string& text) { host::write_text(host::kStandardError, "tarnex: stations: " + text + "\n"); }
+
+
+int search(const StationsOptions& options, rec::OutFile& console) {
+  const std::vector<CatalogueStation> catalogue = read_hydat_catalogue(options.hydat, options.hydat);
+  StationQuery query;
+  for (const std::string& id : options.ids) query.ids.push_back(station_key(id));
+  query.words = name_words(options.name);
+  query.province = options.province;
+  query.near = options.near;
+  query.latitude = options.latitude;
+  query.longitude = options.longitude;
+  query.km = options.km;
+  const std::vector<Found> found = search_stations(catalogue, query);
+  if (found.empty()) {
+    if (options.csv) console.records(station_csv_header(options.near));
+    const std::string asked = search_shown(options);
+    report("no station of " + options.hydat + " matches" + (asked.empty() ? "" : " " + asked));
+    return 0;
+  }
+  console.records(options.csv ? station_csv(found, options.near) : station_table(found, options.near));
+  // Identifiers asked for that the archive does not have at all (not those another option
+  // left out).
+  std::string missing;
+  for (std::size_t k = 0; k < options.ids.size(); ++k)
+    if (find_station(catalogue, query.ids[k]) == nullptr) missing += (missing.empty() ? "" : ", ") + options.ids[k];
+  if (!missing.empty()) report("not in " + options.hydat + ": " + missing);
+  return 0;
+}
+
+int add(const StationsOptions& options, rec::OutFile& console) {
+  const RulesTable table = read_rules_table(options.rules == 1 ? "lake_rules.csv" : "lake_rules_vantu.csv");
+  const std::vector<CatalogueStation> catalogue = read_hydat_catalogue(options.hydat, options.hydat);
+  std::vector<AddedRow> added;
+  const std::string bytes = table_with_rows(table, options.ids, catalogue, options.hydat, added);
+  write_rules_table(table.name, bytes);
+
+  std::string lines;
+  std::string lakes;
+  for (std::size_t k = 0; k < added.size(); ++k) {
+    const AddedRow& a = added[k];
+    lines += table.name + ", line " + std::to_string(a.line) + ": lake " + std::to_string(a.lake) + ", " +
+             a.station->id + (a.station->name.empty() ? "" : " " + a.station->name) + ", longitude ";
+    rec::put_fixed_plain(lines, a.station->longitude, 4);
+    lines += ", latitude ";
+    rec::put_fixed_plain(lines, a.station->latitude, 4);
+    lines += ", STA_NO " + std::to_string(a.sta_no);
+    lines += rec::kLineEnd;
+    lakes += (k == 0 ? "" : k + 1 == added.size() ? " and " : ", ") + std::to_string(a.lake);
+  }
+  lines += table.name + (table.exists ? ": " : " made: ") + std::to_string(added.size()) +
+           (added.size() == 1 ? " row" : " rows") +
+           " added; fill in columns 5 to 12 (coefficients 1 to 5, initial elevation, datum, depth) before the run";
+  lines += rec::kLineEnd;
+  console.records(lines);
+  // The list keeps the lakes it names, and no others.
+  if (const std::string list = find_input("sub_basin_lakes.txt"); !list.empty())
+    report("warning: " + list + " chooses the lakes the run writes: add " + (added.size() == 1 ? "lake " : "lakes ") +
+           lakes + " to it for the run to write " + (added.size() == 1 ? "it" : "them"));
+  return 0;
+}
+
+}  // namespace
+
+int run_stations(std::span<const std::string_view> args) {
+  StationsOptions options;
+  std::string problem;
+  if (!parse_stations_options(args, options, problem)) {
+    report(problem + "; " + std::string(kStationsUsage));
+    return 2;
+  }
+  rec::OutFile console;
+  console.attach(host::kStandardOutput, "standard output", false);
+  try {
+    const int status = options.add ? add(options, console) : search(options, console);
+    console.flush();
+    return status;
+  } catch (const rec::Failure& e) {
+    try {
+      console.flush();
+    } catch (const rec::Failure&) {
+    }
+    report(e.what());
+    return 2;
+  } catch (const std::bad_alloc&) {
+    report("out of memory");
+    return 2;
+  }
+}
