@@ -7,6 +7,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(TARNEX_MAINTAINER "The Tarnex authors <tarnex@example.org>")
 set(TARNEX_RELEASE_DIR ${CMAKE_CURRENT_BINARY_DIR}/release)
+# The README's pages in docs/, which every package carries beside it.
+set(TARNEX_DOCS running.md files.md import.md reports.md troubleshooting.md development.md)
 
 # Copies a text file with CR LF line ends, as Notepad and cmd expect them.
 function(tarnex_windows_text from to)
@@ -31,6 +33,14 @@ if(WIN32)
   install(FILES ${TARNEX_RELEASE_DIR}/README.txt ${TARNEX_RELEASE_DIR}/LICENSE.txt DESTINATION .)
   install(DIRECTORY examples/setup/ DESTINATION example PATTERN .gitkeep EXCLUDE)
   install(FILES ${TARNEX_RELEASE_DIR}/answers.txt ${TARNEX_RELEASE_DIR}/run-example.bat DESTINATION example)
+  install(FILES examples/hydat/tinyhydat.sqlite3 DESTINATION example/hydat)
+  tarnex_windows_text(examples/hydat/SOURCE.txt ${TARNEX_RELEASE_DIR}/hydat/SOURCE.txt)
+  tarnex_windows_text(examples/hydat/README.md ${TARNEX_RELEASE_DIR}/hydat/README.txt)
+  install(FILES ${TARNEX_RELEASE_DIR}/hydat/SOURCE.txt ${TARNEX_RELEASE_DIR}/hydat/README.txt DESTINATION example/hydat)
+  foreach(doc ${TARNEX_DOCS})
+    tarnex_windows_text(docs/${doc} ${TARNEX_RELEASE_DIR}/docs/${doc})
+    install(FILES ${TARNEX_RELEASE_DIR}/docs/${doc} DESTINATION docs)
+  endforeach()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME tarnex-${PROJECT_VERSION}-windows-x86_64)
 else()
@@ -39,6 +49,10 @@ else()
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT license)
   install(DIRECTORY examples/setup/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnex/example PATTERN .gitkeep EXCLUDE)
   install(FILES examples/answers.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnex/example)
+  install(FILES examples/hydat/tinyhydat.sqlite3 examples/hydat/SOURCE.txt examples/hydat/README.md
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnex/example/hydat)
+  list(TRANSFORM TARNEX_DOCS PREPEND docs/ OUTPUT_VARIABLE docs)
+  install(FILES ${docs} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
   configure_file(cmake/tarnex.1.in ${TARNEX_RELEASE_DIR}/tarnex.1 @ONLY)
 
   # Debian keeps the licence in a machine-readable copyright file and wants a compressed
@@ -57,7 +71,16 @@ else()
     "Files: *\n"
     "Copyright: 2026 The Tarnex authors\n"
     "License: Expat\n"
-    " ${license}\n")
+    " ${license}\n"
+    "\n"
+    "Files: examples/hydat/*\n"
+    "Copyright: Water Survey of Canada (Environment and Climate Change Canada)\n"
+    "License: OGL-Canada-2.0\n"
+    " Hydrometric data of the Water Survey of Canada, published under the Open\n"
+    " Government Licence - Canada, version 2.0:\n"
+    " https://open.canada.ca/en/open-government-licence-canada\n"
+    " The extract was taken from the R package tidyhydat (Apache-2.0); see\n"
+    " /usr/share/tarnex/example/hydat/SOURCE.txt.\n")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
   configure_file(cmake/debian/changelog.in ${TARNEX_RELEASE_DIR}/changelog @ONLY)
   find_program(TARNEX_GZIP gzip)
@@ -84,10 +107,12 @@ an EnSim 1.0 reservoir-release time series (yyyy0101_rel.tb0) and an
 initial lake elevation point file (yyyy0101_ill.pt2), with a run log and
 a report of the lake-days left without a value.
 .
-tarnex import makes the lakes' daily flow files from HYDAT, the
-national archive's SQLite database, and the provider's CSV downloads.
+tarnex stations searches HYDAT, the national archive's SQLite
+database, and adds its stations to the rules table; tarnex import makes
+the lakes' daily flow files from HYDAT and the provider's CSV downloads.
 .
-An example set-up is in /usr/share/tarnex/example.")
+An example set-up is in /usr/share/tarnex/example, with a small extract
+of HYDAT for the walkthrough of the README.")
 endif()
 
 set(CPACK_PACKAGE_NAME tarnex)

@@ -288,7 +288,7 @@ TEST(AnswerOptions, HelpAndManualPageNameEveryFileWritten) {
 }
 
 // Each option is spelled alike, with the same value form, in --help, the manual page's OPTIONS
-// section and the README.
+// section and the README's pages.
 TEST(AnswerOptions, EachOptionDocumentedAlike) {
   e2e::TempDir dir;
   const std::string help = e2e::lf_text(e2e::run_tarnex(dir.path, "", {"--help"}).out) +
@@ -298,14 +298,17 @@ TEST(AnswerOptions, EachOptionDocumentedAlike) {
   man = man.substr(man.find(".SH OPTIONS"));
   man = man.substr(0, man.find("\n.SH", 1));
   const std::string shown = roff_shown(man);
-  const std::string readme = e2e::read_file(e2e::source_dir() / "README.md");
+  // The README shows the command lines; docs/ describes each option.
+  const std::string readme = e2e::read_file(e2e::source_dir() / "README.md") +
+                             e2e::read_file(e2e::source_dir() / "docs" / "running.md") +
+                             e2e::read_file(e2e::source_dir() / "docs" / "import.md");
   for (const char* option : {"-C DIR", "--directory DIR", "--natural-flows y|n", "--years FIRST-LAST",
                              "--years YEAR", "--rules 1|2", "--quiet", "-h", "--help", "--version", "--fill",
                              "--replace", "--name TEXT", "--province XX", "--near LAT,LON", "--km N", "--csv",
                              "--add"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option << " in --help";
     EXPECT_NE(shown.find(option), std::string::npos) << option << " in the manual page:\n" << shown;
-    EXPECT_NE(readme.find(std::string("`") + option), std::string::npos) << option << " in the README";
+    EXPECT_NE(readme.find(std::string("`") + option), std::string::npos) << option << " in the README or docs/";
   }
 }
 
