@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "host/host_files.h"
+#include "import/command_console.h"
 #include "import/csv_source.h"
 #include "import/hydat.h"
 #include "import/import_options.h"
@@ -203,24 +203,7 @@ int run_import(std::span<const std::string_view> args, std::string_view director
     report(problem + "; " + std::string(kImportUsage));
     return 2;
   }
-  rec::OutFile console;
-  console.attach(host::kStandardOutput, "standard output", false);
-  console.set_line_buffered(true);
-  try {
-    const int status = import_files(options, console);
-    console.flush();
-    return status;
-  } catch (const rec::Failure& e) {
-    try {
-      console.flush();
-    } catch (const rec::Failure&) {
-    }
-    report(e.what());
-    return 2;
-  } catch (const std::bad_alloc&) {
-    report("out of memory");
-    return 2;
-  }
+  return run_with_console(true, report, [&](rec::OutFile& console) { return import_files(options, console); });
 }
 
 std::string_view import_sqlite_version() { return sqlite_version(); }

@@ -1,6 +1,5 @@
 #include "import/stations.h"
 
-#include <new>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "host/host_files.h"
 #include "import/add_stations.h"
 #include "import/catalogue.h"
+#include "import/command_console.h"
 #include "import/hydat.h"
 #include "import/station_list.h"
 #include "import/stations_options.h"
@@ -87,21 +87,7 @@ int run_stations(std::span<const std::string_view> args) {
     report(problem + "; " + std::string(kStationsUsage));
     return 2;
   }
-  rec::OutFile console;
-  console.attach(host::kStandardOutput, "standard output", false);
-  try {
-    const int status = options.add ? add(options, console) : search(options, console);
-    console.flush();
-    return status;
-  } catch (const rec::Failure& e) {
-    try {
-      console.flush();
-    } catch (const rec::Failure&) {
-    }
-    report(e.what());
-    return 2;
-  } catch (const std::bad_alloc&) {
-    report("out of memory");
-    return 2;
-  }
+  return run_with_console(false, report, [&](rec::OutFile& console) {
+    return options.add ? add(options, console) : search(options, console);
+  });
 }
