@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "support/windows_argument.h"
+
 namespace {
 
 HANDLE standard_output = INVALID_HANDLE_VALUE;
@@ -41,23 +43,6 @@ void put(HANDLE h, const std::string& text) {
 int fail(const std::string& step) {
   put(standard_error, "tarnex_console_probe: " + step + ": Windows error " + std::to_string(GetLastError()) + "\n");
   return 3;
-}
-
-// One argument as the C runtime of the started program splits its command line.
-std::wstring quoted(const std::wstring& arg) {
-  std::wstring q = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    q.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    q += c;
-  }
-  q.append(2 * backslashes, L'\\');
-  return q + L"\"";
 }
 
 // The window's lines up to the cursor's, blanks at their ends cut.
@@ -108,7 +93,7 @@ int main() {
     return 2;
   }
   std::wstring command;
-  for (int k = 1; k < count; ++k) command += (k > 1 ? L" " : L"") + quoted(args[k]);
+  for (int k = 1; k < count; ++k) command += (k > 1 ? L" " : L"") + e2e::quoted_argument(args[k]);
 
   FreeConsole();
   STARTUPINFOW si{};

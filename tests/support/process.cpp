@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "support/e2e.h"
+#include "support/windows_argument.h"
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -30,24 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One argument as the C runtime of the started program splits its command line.
-std::wstring quoted(const std::wstring& arg) {
-  std::wstring q = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes before a quote are doubled, and the quote escaped.
-    q.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    q += c;
-  }
-  q.append(2 * backslashes, L'\\');
-  return q + L"\"";
-}
-
 HANDLE inheritable(const fs::path& p, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
   HANDLE h = CreateFileW(p.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, disposition,
@@ -70,9 +53,10 @@ Result run_started(const fs::path& program, const std::vector<std::string>& args
   write_file(in, input);
   fs::path exe = program;
   exe.make_preferred();
-  std::wstring command = quoted(exe.wstring());
+  std::wstring command = quoted_argument(exe.wstring());
   // The arguments are UTF-8, as the program receives them.
-  for (const std::string& a : args) command += L" " + quoted(fs::path(std::u8string(a.begin(), a.end())).wstring());
+  for (const std::string& a : args)
+    command += L" " + quoted_argument(fs::path(std::u8string(a.begin(), a.end())).wstring());
   fs::path dir = cwd;
   dir.make_preferred();
 
