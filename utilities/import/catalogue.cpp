@@ -83,14 +83,6 @@ std::vector<std::string> name_words(std::string_view text) {
   return words;
 }
 
-std::string station_key(std::string_view id) {
-  while (!id.empty() && (id.front() == ' ' || id.front() == '\t')) id.remove_prefix(1);
-  while (!id.empty() && (id.back() == ' ' || id.back() == '\t')) id.remove_suffix(1);
-  std::string key;
-  for (char c : id) key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  return key;
-}
-
 void sort_by_key(std::vector<CatalogueStation>& stations) {
   const auto by_key = [](const CatalogueStation& a, const CatalogueStation& b) { return a.key < b.key; };
   if (std::is_sorted(stations.begin(), stations.end(), by_key)) return;

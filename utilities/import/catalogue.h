@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "import/import_stations.h"
+
 // The years the catalogue lists for a kind of daily data; none when first is 0.
 struct YearSpan {
   int first = 0;
@@ -29,9 +31,6 @@ struct CatalogueStation {
   int regulated = -1;  // STN_REGULATION: 1 regulated, 0 natural, -1 not listed
   std::string status;  // HYD_STATUS: "A" active, "D" discontinued
 };
-
-// An identifier as stations are found by: blanks around it taken off, letters in upper case.
-std::string station_key(std::string_view id);
 
 // The catalogue's stations sorted by key, for find_station.
 void sort_by_key(std::vector<CatalogueStation>& stations);

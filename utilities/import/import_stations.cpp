@@ -2,13 +2,19 @@
 
 #include <algorithm>
 
-namespace {
-
 std::string_view without_blanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
+
+std::string station_key(std::string_view id) {
+  std::string key;
+  for (char c : without_blanks(id)) key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return key;
+}
+
+namespace {
 
 // An identifier of up to 7 characters in one number, its letters in upper case: the key a
 // station is found by. 0 for one that is empty or longer.
@@ -39,7 +45,7 @@ void StationSet::add(const TableRow& row, bool fill) {
   }
   if (key != 0) index_.insert(at, {key, stations_.size()});
   Station& s = stations_.emplace_back();
-  for (char c : without_blanks(row.id.view())) s.key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  s.key = station_key(row.id.view());
   s.id = row.id;
   s.rows.push_back(row);
   s.file_name = daily_name(row.id, fill);

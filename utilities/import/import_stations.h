@@ -56,6 +56,11 @@ struct Station {
 // on that day.
 void note_later_flow(Station& station, int source, Date date);
 
+// The text without the blanks and tabs around it.
+std::string_view without_blanks(std::string_view s);
+// An identifier as stations are found by: blanks around it taken off, letters in upper case.
+std::string station_key(std::string_view id);
+
 // The first character of an identifier that keeps its station file's name from being a plain
 // name in the folder on every system: a directory separator ('/', '\\'), a drive's or a
 // stream's colon, a character Windows refuses in a name (* ? < > | "), or a control character.

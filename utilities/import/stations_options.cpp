@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string_view without_blanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 bool read_degrees(std::string_view text, float& v) {
   text = without_blanks(text);
   return !text.empty() && rec::parse_real(text, v) == 0 && std::isfinite(v);
