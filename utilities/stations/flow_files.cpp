@@ -17,20 +17,23 @@ void write_error_record(LakeScan& scan) {
   scan.logged();
 }
 
-bool fill_gap(LakeScan& scan, const rec::FileRecords&, std::string_view) {
+bool fill_gap(LakeScan& scan, const rec::FileRecords&, std::string_view raw) {
   StationRecord& s = *scan.s;
+  std::string_view flow_text;
   // A failed read leaves FLOW at -1, so the record fills nothing; it is placed all the same.
-  if (read_record_fields(scan, false, nullptr) != 0) {
+  if (read_record_fields(scan, false, nullptr, &flow_text) != 0) {
     if (!scan.known.REC_ID || !scan.known.date()) return false;
     write_error_record(scan);
   }
   std::int32_t k = 0, slot = 0;
   const Placed placed = place_record(scan, k, slot);
   if (placed != Placed::yes) return placed == Placed::no;
+  // A fourth field, where the file has one, is the day's symbol.
+  const std::uint8_t symbol = record_symbol(scan, raw, flow_text, 5);
   if (scan.run != nullptr)
-    fill_flow_value(*scan.run, scan.i, {k, slot, s.FLOW});
+    fill_flow_value(*scan.run, scan.i, {k, slot, s.FLOW, symbol});
   else
-    scan.values->push_back({k, slot, s.FLOW});
+    scan.values->push_back({k, slot, s.FLOW, symbol});
   return true;
 }
 
@@ -44,6 +47,7 @@ void fill_flow_value(Run& run, std::int32_t i, const StationValue& v) {
     run.filled_by_flow.mark(v.k, v.slot, i);
     value = v.flow;
     run.OUTARRAY.set(v.k, v.slot, i, value);
+    run.symbols.set(v.k, v.slot, i, v.symbol);
   }
   if (value >= 0.0f) run.DATA_FOUND = true;
 }
