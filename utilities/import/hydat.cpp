@@ -209,6 +209,56 @@ struct Month {
   std::array<std::string, 31> symbol;
 };
 
+// A row's days past its NO_DAYS that hold a value: left out, and said once per station.
+struct LeftOut {
+  int year = 0;
+  int month = 0;
+  std::int64_t no_days = 0;
+  std::vector<int> days;  // days of the month, in order
+};
+
+// "12 days in 2 months, left out: 2013-03 days 21-31 (NO_DAYS 20), 2014-02 day 29 (NO_DAYS 28)",
+// the first kMonthsNamed months named and the others counted.
+std::string left_out_text(const std::vector<LeftOut>& months) {
+  constexpr std::size_t kMonthsNamed = 12;
+  std::size_t days = 0;
+  for (const LeftOut& m : months) days += m.days.size();
+  std::string text;
+  rec::put_int_plain(text, static_cast<std::int64_t>(days));
+  text += days == 1 ? " day in " : " days in ";
+  rec::put_int_plain(text, static_cast<std::int64_t>(months.size()));
+  text += months.size() == 1 ? " month, left out: " : " months, left out: ";
+  for (std::size_t k = 0; k < months.size() && k < kMonthsNamed; ++k) {
+    const LeftOut& m = months[k];
+    if (k > 0) text += ", ";
+    rec::put_int_plain(text, m.year, 4);
+    text += '-';
+    rec::put_int_plain(text, m.month, 2);
+    text += m.days.size() == 1 ? " day " : " days ";
+    // Runs of days in a row as "21-31".
+    for (std::size_t d = 0; d < m.days.size();) {
+      std::size_t end = d + 1;
+      while (end < m.days.size() && m.days[end] == m.days[end - 1] + 1) ++end;
+      if (d > 0) text += ", ";
+      rec::put_int_plain(text, m.days[d]);
+      if (end - d > 1) {
+        text += '-';
+        rec::put_int_plain(text, m.days[end - 1]);
+      }
+      d = end;
+    }
+    text += " (NO_DAYS ";
+    rec::put_int_plain(text, m.no_days);
+    text += ')';
+  }
+  if (months.size() > kMonthsNamed) {
+    text += " and ";
+    rec::put_int_plain(text, static_cast<std::int64_t>(months.size() - kMonthsNamed));
+    text += " more";
+  }
+  return text;
+}
+
 void HydatReader::flows(StationWriter& writer) {
   std::string columns = "SELECT STATION_NUMBER, YEAR, MONTH, NO_DAYS";
   for (int d = 1; d <= 31; ++d) columns += ", FLOW" + std::to_string(d) + ", FLOW_SYMBOL" + std::to_string(d);
@@ -224,6 +274,7 @@ void HydatReader::flows(StationWriter& writer) {
   Station* station = nullptr;
   bool taken = false;  // an earlier source gave its flows
   Month m;
+  std::vector<LeftOut> left_out;  // the station's days past NO_DAYS that hold a value
   const auto flush = [&] {
     for (int d = 0; d < m.days; ++d) {
       if (!m.has[static_cast<std::size_t>(d)]) continue;
@@ -252,14 +303,19 @@ void HydatReader::flows(StationWriter& writer) {
     return true;
   };
 
+  const auto end_station = [&] {
+    flush();
+    if (taken) return;
+    writer.end();
+    if (!left_out.empty()) station->past_no_days = left_out_text(left_out);
+    left_out.clear();
+  };
+
   while (step(s)) {
     const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0));
     const std::string_view row_number(id == nullptr ? "" : id, static_cast<std::size_t>(sqlite3_column_bytes(s.st, 0)));
     if (station == nullptr || row_number != number) {
-      if (station != nullptr) {
-        flush();
-        if (!taken) writer.end();
-      }
+      if (station != nullptr) end_station();
       number = row_number;
       station = stations_.find(number);
       if (station == nullptr) continue;
@@ -272,11 +328,22 @@ void HydatReader::flows(StationWriter& writer) {
            "\" are no year and month");
     const int y = static_cast<int>(year), mo = static_cast<int>(month);
     // Day d of a row exists only up to NO_DAYS, and only if the month has it.
-    int days = days_in_month(y, mo);
+    const int month_days = days_in_month(y, mo);
+    int days = month_days;
     if (sqlite3_column_type(s.st, 3) != SQLITE_NULL) {
       if (!whole(3, no_days)) fail(where(y, mo) + ": NO_DAYS \"" + text(s, 3) + "\" is not a whole number");
       if (no_days < days) days = static_cast<int>(no_days < 0 ? 0 : no_days);
     }
+    // Values on days the month has but NO_DAYS leaves out stay out, as NO_DAYS says; the
+    // station's warning names them.
+    if (!taken)
+      for (int d = days; d < month_days; ++d) {
+        if (sqlite3_column_type(s.st, 4 + 2 * d) == SQLITE_NULL) continue;
+        if (left_out.empty() || left_out.back().year != y || left_out.back().month != mo ||
+            left_out.back().no_days != no_days)
+          left_out.push_back({y, mo, no_days, {}});
+        left_out.back().days.push_back(d + 1);
+      }
     if (m.days > 0 && (m.year != y || m.month != mo)) flush();
     m.year = y;
     m.month = mo;
@@ -311,10 +378,7 @@ void HydatReader::flows(StationWriter& writer) {
                          static_cast<std::size_t>(sqlite3_column_bytes(s.st, column + 1)));
     }
   }
-  if (station != nullptr) {
-    flush();
-    if (!taken) writer.end();
-  }
+  if (station != nullptr) end_station();
 }
 
 std::vector<CatalogueStation> HydatReader::catalogue() {

@@ -136,6 +136,10 @@ std::vector<std::string> station_warnings(const Station& station, const std::str
                          ", whose lines start with " + identifier(station) + "; spell both alike");
   if (station.source >= 0)
     for (const LaterFlows& later : station.later) warnings.push_back(later_flows(station, table, sources, later));
+  if (station.source >= 0 && !station.past_no_days.empty())
+    warnings.push_back(where(station, station.rows.front(), table) + ": " +
+                       sources[static_cast<std::size_t>(station.source)] +
+                       " holds flow values on days past their month's NO_DAYS, " + station.past_no_days);
   if (!station.no_location.empty())
     warnings.push_back(where(station, station.rows.front(), table) +
                        ": HYDAT has no location of the station (STATIONS holds " + station.no_location +

@@ -27,7 +27,8 @@ std::string tally_line(const ImportTally& tally, const std::string& table);
 // levels in any source (only when a source is HYDAT: downloads are summed up by
 // missing_stations_warning); levels but no flows (a level gauge); a row of the table (named
 // table) that spells the identifier in other letter case than the first; each later source
-// that also holds flows of it, not used; HYDAT's station without a location; a row with a
+// that also holds flows of it, not used; the days past a month's NO_DAYS that HYDAT holds values
+// on, left out; HYDAT's station without a location; a row with a
 // latitude beyond 90 degrees, or more than kFarKilometres from HYDAT's location of the station
 // (with a longitude of the other sign or latitude and longitude swapped when that puts it
 // within kFarKilometres).

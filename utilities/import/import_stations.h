@@ -50,6 +50,10 @@ struct Station {
   Date last = 0;
   std::int32_t days = 0;  // its days with a value
   std::vector<LaterFlows> later;  // by source, in the order given
+  // HYDAT's values on days its rows' NO_DAYS leaves out, which are not taken: "12 days in 2
+  // months, left out: 2013-03 days 21-31 (NO_DAYS 20), ...", for the station's warning; empty
+  // when there are none.
+  std::string past_no_days;
 };
 
 // Notes that the source, later than the one that gave the station's flows, has a value of it
