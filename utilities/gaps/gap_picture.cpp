@@ -203,6 +203,8 @@ void write_gap_picture(rec::OutFile& file, const GapReport& r) {
       const GapRow& row = r.rows[static_cast<std::size_t>(k * columns + i)];
       missing += row.missing();
       put_cell(out, row, kGridLeft + k * kCellWidth, y);
+      // A cell at a time: a row of decades of cells would take the buffer past its room.
+      file.written();
     }
     open_text(out, total_x, y + 12, " font-size=\"11\" text-anchor=\"end\"");
     rec::put_int_plain(out, missing);

@@ -26,8 +26,9 @@ struct GapRow {
   std::int32_t first_missing = 0;   // day of the year of the first missing day; 0 when none
   std::int32_t last_missing = 0;
   std::int32_t longest_gap = 0;  // most missing days in a row within the year
-  // Of the days with a value, how many came with each symbol (DaySymbol; kNoSymbol: none).
-  std::array<std::int32_t, kSymbolKinds> by_symbol{};
+  // Of the days with a value, how many came with each symbol (kEstimated ..., kNoSymbol: none);
+  // at most 366 each.
+  std::array<std::int16_t, kSymbolKinds> by_symbol{};
 
   std::int32_t missing() const { return days - with_value; }
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -114,11 +115,9 @@ void gather(const Run& run, std::int32_t column, const std::vector<std::int32_t>
   c.estimated = c.ice = 0;
   if (!c.symbols.empty()) {
     const std::int32_t lake = run.lakes.NEW_LAKE(column);
-    for (std::int32_t d = 1; d <= 366; ++d)
-      for (std::int32_t k = 1; k <= years; ++k)
-        if (d <= day_counts[static_cast<std::size_t>(k - 1)])
-          c.symbols[static_cast<std::size_t>(first_day[static_cast<std::size_t>(k - 1)] + d - 1)] =
-              run.symbols(k, d, lake);
+    for (std::int32_t k = 1; k <= years; ++k)
+      std::memcpy(c.symbols.data() + first_day[static_cast<std::size_t>(k - 1)], run.symbols.days_of(k, lake),
+                  static_cast<std::size_t>(day_counts[static_cast<std::size_t>(k - 1)]));
     for (std::size_t day = 0; day < c.values.size(); ++day) {
       if (!(c.values[day] >= 0.0f)) continue;
       c.estimated += c.symbols[day] == kEstimated;

@@ -14,22 +14,8 @@ std::uint8_t symbol_of(std::string_view field) {
     field = trim(field.substr(1, field.size() - 2));
   if (field.empty()) return kNoSymbol;
   if (field.size() > 1) return kOtherSymbol;
-  switch (field[0]) {
-    case 'E':
-    case 'e':
-      return kEstimated;
-    case 'A':
-    case 'a':
-      return kPartialDay;
-    case 'B':
-    case 'b':
-      return kIce;
-    case 'D':
-    case 'd':
-      return kDry;
-    default:
-      return kOtherSymbol;
-  }
+  const std::uint8_t symbol = letter_symbol(field[0]);
+  return symbol == kNotALetter ? kOtherSymbol : symbol;
 }
 
 void FreeSymbolStorage::operator()(std::uint8_t* p) const { host::release_pages(p, bytes); }

@@ -121,10 +121,11 @@ void store_daily_block(Run& run, std::int32_t i, const DayBlock& days) {
   host::prepare_pages(to, bytes);
   std::memcpy(to, days.bits.data() + days.first, bytes);
   if (days.valued) run.DATA_FOUND = true;
-  // The symbols likewise, into the lake's part of DaySymbols, which is laid out as the block.
+  // The symbols likewise, into the lake's part of DaySymbols, which the block's symbols are laid
+  // out as; the export is the first to write that part too.
   if (days.symbolled && run.symbols.data) {
-    std::memcpy(run.symbols.data.get() + run.symbols.index(1, 1, i) + days.first, days.symbols.data() + days.first,
-                days.end - days.first);
+    std::memcpy(run.symbols.data.get() + run.symbols.index(1, 1, i) + days.symbols_first,
+                days.symbols.data() + days.symbols_first, days.symbols_end - days.symbols_first);
     run.symbols.any = true;
   }
 }

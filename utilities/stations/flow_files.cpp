@@ -28,28 +28,32 @@ bool fill_gap(LakeScan& scan, const rec::FileRecords&, std::string_view raw) {
   std::int32_t k = 0, slot = 0;
   const Placed placed = place_record(scan, k, slot);
   if (placed != Placed::yes) return placed == Placed::no;
-  // A fourth field, where the file has one, is the day's symbol.
-  const std::uint8_t symbol = record_symbol(scan, raw, flow_text, 5);
-  if (scan.run != nullptr)
-    fill_flow_value(*scan.run, scan.i, {k, slot, s.FLOW, symbol});
-  else
-    scan.values->push_back({k, slot, s.FLOW, symbol});
+  // A fourth field, where the file has one, is the day's symbol: read for a day the record
+  // fills, or may fill once the run takes a reader's values.
+  if (scan.run == nullptr) {
+    scan.values->push_back({k, slot, s.FLOW, record_symbol(scan, raw, flow_text, 5)});
+  } else if (fill_flow_value(*scan.run, scan.i, {k, slot, s.FLOW, kNoSymbol})) {
+    if (const std::uint8_t symbol = record_symbol(scan, raw, flow_text, 5); symbol != kNoSymbol)
+      scan.run->symbols.set(k, slot, scan.i, symbol);
+  }
   return true;
 }
 
 }  // namespace
 
-void fill_flow_value(Run& run, std::int32_t i, const StationValue& v) {
+bool fill_flow_value(Run& run, std::int32_t i, const StationValue& v) {
   run.has_record[static_cast<std::size_t>(i - 1)] = 1;
   // Only a day without data takes the value: the first pass's values of 0 or more stay.
   float value = run.OUTARRAY(v.k, v.slot, i);
-  if (value < 0.0f) {
+  const bool fills = value < 0.0f;
+  if (fills) {
     run.filled_by_flow.mark(v.k, v.slot, i);
     value = v.flow;
     run.OUTARRAY.set(v.k, v.slot, i, value);
     run.symbols.set(v.k, v.slot, i, v.symbol);
   }
   if (value >= 0.0f) run.DATA_FOUND = true;
+  return fills;
 }
 
 void name_flow_file(const rec::Text<7>& id, rec::Text<512>& line, rec::Text<60>& name) {

@@ -37,11 +37,12 @@ void DayBlock::start(std::int32_t year_count) {
     years = year_count;
     bits.assign(size, 0);
     symbols.clear();
-  } else if (first != end) {
-    std::fill(bits.begin() + static_cast<std::ptrdiff_t>(first), bits.begin() + static_cast<std::ptrdiff_t>(end), 0u);
+  } else {
+    if (first != end)
+      std::fill(bits.begin() + static_cast<std::ptrdiff_t>(first), bits.begin() + static_cast<std::ptrdiff_t>(end), 0u);
     if (symbolled)
-      std::fill(symbols.begin() + static_cast<std::ptrdiff_t>(first), symbols.begin() + static_cast<std::ptrdiff_t>(end),
-                std::uint8_t{kNoSymbol});
+      std::fill(symbols.begin() + static_cast<std::ptrdiff_t>(symbols_first),
+                symbols.begin() + static_cast<std::ptrdiff_t>(symbols_end), kNoSymbol);
   }
   first = end = 0;
   valued = false;
@@ -282,22 +283,10 @@ int read_unknown_fields(LakeScan& scan, bool with_text, rec::ReadError* err) {
   return status;
 }
 
-std::uint8_t record_symbol(const LakeScan& scan, std::string_view raw, std::string_view flow_text, std::size_t item) {
+std::uint8_t read_record_symbol(const LakeScan& scan, std::string_view raw, std::size_t item) {
   std::string_view record = scan.record;
   // The record's own characters: CHR is blank after them.
   if (!raw.empty() && raw.size() < record.size()) record = record.substr(0, raw.size());
-  const char* const end = record.data() + record.size();
-  if (!flow_text.empty() && flow_text.data() >= record.data() && flow_text.data() + flow_text.size() <= end) {
-    // The common shape: FLOW, then nothing, or one comma and a short plain value (",B") that
-    // ends the record or another comma; anything else is read as a list-directed read takes it.
-    const char* p = flow_text.data() + flow_text.size();
-    if (p == end) return kNoSymbol;
-    if (*p == ',') {
-      const char* q = ++p;
-      while (q < end && *q != ',' && *q != ' ' && *q != '/' && *q != '\'' && *q != '"' && *q != '*') ++q;
-      if (q == end || *q == ',') return symbol_of(std::string_view(p, static_cast<std::size_t>(q - p)));
-    }
-  }
   rec::ListItem items[8];
   if (item >= std::size(items)) return kNoSymbol;
   const std::size_t n = rec::list_items(record, std::span<rec::ListItem>(items, item + 1));
