@@ -176,8 +176,10 @@ TEST(ImportCsv, UsageAndTableErrors) {
   EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "good.csv"}));
 }
 
-// A station file that is there is kept, and the console says so; --replace replaces it. A file
-// that cannot be written stops the import before any file is in place.
+// A station file that is there is kept, and the console says so: it holds no day of the
+// station, so the download's day goes to the Flow_ file. --replace replaces it under its own
+// name, though it spells the identifier in other letter case: no second file of the station.
+// A file that cannot be written stops the import before any file is in place.
 TEST(ImportCsv, KeptReplacedAndUnwritable) {
   e2e::StationData s("");
   e2e::write_file(s.wsc / "lake_rules_vantu.csv",
@@ -195,12 +197,14 @@ TEST(ImportCsv, KeptReplacedAndUnwritable) {
   ASSERT_EQ(kept.exit_code, 0) << kept.err;
   EXPECT_EQ(e2e::lf_text(kept.out),
             "08MF005: 2023-01-01 to 2023-01-01, 1 day with a value, from recent.csv: kept " + there +
-                ", which was there (--replace replaces it)\n"
+                ", which was there (--replace replaces it); 2023-01-01 to 2023-01-01, 1 day with a value, from "
+                "recent.csv: written Flow_08MF005.csv\n"
                 "05AA008: 2023-01-01 to 2023-01-01, 1 day with a value, from recent.csv: written "
                 "05AA008_Daily_Flow_ts.csv\n"
-                "2 stations of lake_rules_vantu.csv: 1 file written, 1 kept, 0 without flows\n");
-  const std::set<std::string> after_kept = {"lake_rules.csv", "lake_rules_vantu.csv", "recent.csv",
-                                            "08mf005_daily_flow_ts.csv", "05AA008_Daily_Flow_ts.csv"};
+                "2 stations of lake_rules_vantu.csv: 2 files written, 1 kept, 0 without flows\n");
+  const std::set<std::string> after_kept = {"lake_rules.csv",           "lake_rules_vantu.csv",
+                                            "recent.csv",               "08mf005_daily_flow_ts.csv",
+                                            "05AA008_Daily_Flow_ts.csv", "Flow_08MF005.csv"};
   EXPECT_EQ(e2e::names_in(s.wsc), after_kept);
   EXPECT_EQ(e2e::read_file(s.wsc / "08mf005_daily_flow_ts.csv"), "the modeller's own\r\n");
 
@@ -218,8 +222,8 @@ TEST(ImportCsv, KeptReplacedAndUnwritable) {
   ASSERT_EQ(replaced.exit_code, 0) << replaced.err;
   EXPECT_EQ(e2e::read_file(s.wsc / "05AA008_Daily_Flow_ts.csv"),
             " ID,PARAM,Date,Flow,SYM\r\n05AA008,1,2023/01/01,2.5,\r\n");
-  EXPECT_EQ(e2e::read_file(s.wsc / "08MF005_Daily_Flow_ts.csv"),
-            " ID,PARAM,Date,Flow,SYM\r\n08MF005,1,2023/01/01,721,\r\n");
+  EXPECT_EQ(e2e::read_file(s.wsc / there), " ID,PARAM,Date,Flow,SYM\r\n08MF005,1,2023/01/01,721,\r\n");
+  EXPECT_EQ(e2e::names_in(s.wsc), after_kept);
 }
 
 // An identifier that would make its station file's name reach outside the folder, name a

@@ -59,22 +59,32 @@ std::string unread_layout(StationLayout layout) {
   return (layout == StationLayout::utf16 ? "" : "a ") + std::string(layout_name(layout));
 }
 
-std::string import_command(std::string_view name) {
+std::string layout_advice(StationLayout layout, std::string_view name, bool flow_file) {
+  // UTF-16 text is no download the import reads: saved as UTF-8, the run reads it, or says
+  // what it holds.
+  if (layout == StationLayout::utf16) return "save it as CSV UTF-8";
   // A name with a blank in it (a short identifier's) is one argument only when quoted.
   const bool quote = name.find(' ') != std::string_view::npos;
-  std::string command = "tarnex import --replace ";
+  // A Flow_ file's days stay a Flow_ file's: converted into the daily file, they would
+  // replace the archive's.
+  std::string command = flow_file ? "convert it with tarnex import --fill --replace " : "convert it with tarnex import --replace ";
   if (quote) command += '"';
   command += name;
   if (quote) command += '"';
   return command;
 }
 
-void hint_layout(Run& run, std::int32_t i, StationLayout layout) {
-  const std::string_view name = run.FLN(i).trimmed();
+std::string name_in_folder(std::string_view name) {
+  std::string found = find_input(name);
+  return found.empty() ? std::string(name) : found;
+}
+
+void hint_layout(Run& run, std::int32_t i, StationLayout layout, bool flow_file) {
   const std::string what = unread_layout(layout);
   if (what.empty()) return;
-  std::string holds = std::string(name) + " holds " + what;
-  warn_run(run, holds + ", which the run does not read; convert it with " + import_command(name));
+  const std::string name = name_in_folder(run.FLN(i).trimmed());
+  std::string holds = name + " holds " + what;
+  warn_run(run, holds + ", which the run does not read; " + layout_advice(layout, name, flow_file));
   if (static_cast<std::size_t>(i - 1) >= run.unread_layout.size()) return;
   std::string& kept = run.unread_layout[static_cast<std::size_t>(i - 1)];
   if (kept.empty()) kept = std::move(holds);
