@@ -226,6 +226,58 @@ TEST(ImportCsv, KeptReplacedAndUnwritable) {
   EXPECT_EQ(e2e::names_in(s.wsc), after_kept);
 }
 
+// --replace replaces a station file only when the new file holds every day with a value that
+// the file there holds (in any layout the import reads): else that station's files stay as they
+// were, the others are imported, and the import ends with status 2.
+TEST(ImportCsv, ReplaceLosesNoDay) {
+  const std::string daily = " ID,PARAM,Date,Flow,SYM\r\n08MF005,1,2023/01/01,1,\r\n08MF005,1,2023/01/02,2,\r\n";
+  const std::string flow = "ID,Date,Flow\r\n08MF005,2023-01-01,1\r\n08MF005,2023-01-02,2\r\n";
+  const auto source = [](const std::vector<std::string>& days) {
+    std::string csv = kWebHeader + "05AA008,2023-01-01," + kDischarge + ",2.5,\r\n";
+    for (const std::string& day : days) csv += "08MF005," + day + "," + kDischarge + ",7,\r\n";
+    return csv;
+  };
+  struct Case {
+    const char* what;
+    bool fill;
+    std::string there;  // 08MF005_Daily_Flow_ts.csv, or with fill Flow_08MF005.csv
+    std::vector<std::string> days;
+    std::string refusal;  // the line on standard error, empty when it is replaced
+  } cases[] = {
+      {"more days", false, daily, {"2023-01-01", "2023-01-02", "2023-01-03"}, ""},
+      {"the same days", false, daily, {"2023-01-02", "2023-01-01"}, ""},
+      {"fewer days", false, daily, {"2023-01-02"},
+       "tarnex: import: 08MF005 (lake_rules.csv, line 2): --replace would lose 1 day with a value of "
+       "08MF005_Daily_Flow_ts.csv, 2023-01-01 to 2023-01-01, which the new file would not hold: the station's files "
+       "are left as they were; give the source that holds those days too, or move the file away first\n"},
+      {"a day without a value only", false, daily + "08MF005,1,2023/01/03,,\r\n", {"2023-01-01", "2023-01-02"}, ""},
+      {"a Flow_ file, fewer days", true, flow, {"2023-01-03"},
+       "tarnex: import: 08MF005 (lake_rules.csv, line 2): --replace would lose 2 days with a value of "
+       "Flow_08MF005.csv, 2023-01-01 to 2023-01-02, which the new file would not hold: the station's files are left "
+       "as they were; give the source that holds those days too, or move the file away first\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::StationData s("-121.45,49.39,1,08MF005,1,1,0,0,0,1,1,1\n-114.41,49.60,2,05AA008,1,1,0,0,0,1,1,1\n");
+    const std::string name = c.fill ? "Flow_08MF005.csv" : "08MF005_Daily_Flow_ts.csv";
+    e2e::write_file(s.wsc / name, c.there);
+    e2e::write_file(s.wsc / "new.csv", source(c.days));
+    std::vector<std::string> args = {"import", "--replace", "new.csv"};
+    if (c.fill) args.insert(args.begin() + 1, "--fill");
+    const e2e::Result r = e2e::run_tarnex(s.wsc, "", args);
+    EXPECT_EQ(e2e::lf_text(r.err), c.refusal);
+    EXPECT_EQ(r.exit_code, c.refusal.empty() ? 0 : 2);
+    // The other station is imported either way.
+    EXPECT_TRUE(fs::exists(s.wsc / (c.fill ? "Flow_05AA008.csv" : "05AA008_Daily_Flow_ts.csv")));
+    if (c.refusal.empty()) {
+      EXPECT_NE(e2e::read_file(s.wsc / name), c.there);
+      continue;
+    }
+    EXPECT_EQ(e2e::read_file(s.wsc / name), c.there);
+    EXPECT_NE(e2e::lf_text(r.out).find("from new.csv: left " + name + " as it was\n"), std::string::npos) << r.out;
+  }
+}
+
 // An identifier that would make its station file's name reach outside the folder, name a
 // drive, or hold a character Windows refuses is refused with one warning naming its line:
 // nothing is written for its lake (the neighbour's file above the folder stays as it was), and

@@ -43,15 +43,6 @@ struct Source {
   std::unique_ptr<rec::FileRecords> records;  // open while looked at or read
 };
 
-// A source's name with the folder -C gave when the name is relative to it: where it was
-// looked for.
-std::string looked_for(const std::string& name, const std::string& directory) {
-  const bool absolute = name.starts_with('/') || name.starts_with('\\') ||
-                        (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') ||
-                                                                (name[0] >= 'a' && name[0] <= 'z')));
-  return directory.empty() || absolute ? name : name + " in '" + directory + "'";
-}
-
 // Opens the source, unless it is open, and tells its layout from its first bytes, which stay
 // read for the reading. Throws rec::Failure for one that cannot be opened or read, that the
 // import does not read, or that is HYDAT given as a stream.
