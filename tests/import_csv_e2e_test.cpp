@@ -251,6 +251,14 @@ TEST(ImportCsv, ReplaceLosesNoDay) {
        "08MF005_Daily_Flow_ts.csv, 2023-01-01 to 2023-01-01, which the new file would not hold: the station's files "
        "are left as they were; give the source that holds those days too, or move the file away first\n"},
       {"a day without a value only", false, daily + "08MF005,1,2023/01/03,,\r\n", {"2023-01-01", "2023-01-02"}, ""},
+      // Read as a source is: lines out of order, in other letter case, another station's, a level.
+      {"a file not as the import writes it", false,
+       " ID,PARAM,Date,Flow,SYM\r\n08MF005,1,2023/01/02,2,\r\n05AA008,1,2023/01/05,3,\r\n08mf005,1,2023/01/01,1,\r\n"
+       "08MF005,2,2023/01/03,300,\r\n",
+       {"2023-01-02", "2023-01-04"},
+       "tarnex: import: 08MF005 (lake_rules.csv, line 2): --replace would lose 1 day with a value of "
+       "08MF005_Daily_Flow_ts.csv, 2023-01-01 to 2023-01-01, which the new file would not hold: the station's files "
+       "are left as they were; give the source that holds those days too, or move the file away first\n"},
       {"a Flow_ file, fewer days", true, flow, {"2023-01-03"},
        "tarnex: import: 08MF005 (lake_rules.csv, line 2): --replace would lose 2 days with a value of "
        "Flow_08MF005.csv, 2023-01-01 to 2023-01-02, which the new file would not hold: the station's files are left "

@@ -3,8 +3,15 @@
 #include <algorithm>
 
 void DaySet::add(Date date) {
-  const std::int32_t n = day_number(date);
   ++size_;
+  // Most days follow the one before in the same month: no need to count them from 1970.
+  if (!runs_.empty() && date == last_ + 1 && day_of(date) <= days_in_month(year_of(date), month_of(date))) {
+    ++runs_.back().to;
+    last_ = date;
+    return;
+  }
+  const std::int32_t n = day_number(date);
+  last_ = date;
   if (!runs_.empty() && runs_.back().to + 1 == n) {
     runs_.back().to = n;
     return;

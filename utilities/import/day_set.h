@@ -38,4 +38,5 @@ class DaySet {
   };
   std::vector<Run> runs_;
   std::int32_t size_ = 0;
+  Date last_ = 0;  // the day added last
 };
