@@ -250,6 +250,11 @@ TEST(ImportHydat, EverySourceInOneCall) {
        flow_header + "01AB001,2001-03-01,20\r\n01AB001,2023-01-01,30\r\n",
        "tarnex: import: warning: 01AB001 (lake_rules.csv, line 2): overlaps.csv also holds flows of it (2001-02-28 "
        "to 2001-03-01), not used: each of those days comes from archive.db and later.csv\n"},
+      // Two archives: their rows of the station read side by side, the later one's day to the Flow_ file.
+      {{"archive.db", "newer.db"},
+       archive + "; 2002-01-01 to 2002-01-01, 1 day with a value, from newer.db: written Flow_01AB001.csv",
+       flow_header + "01AB001,2002-01-01,50\r\n",
+       ""},
       {{"--fill", "overlaps.csv", "archive.db"},
        "1900-02-28 to 2001-03-01, 7 days with a value, from archive.db (6) and overlaps.csv (1): written "
        "Flow_01AB001.csv",
@@ -262,6 +267,9 @@ TEST(ImportHydat, EverySourceInOneCall) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
     e2e::StationData s("-97,50,1,01AB001,1,1,0,0,0,1,1,1\n");
     e2e::run_sql(s.wsc / "archive.db", small_archive());
+    e2e::run_sql(s.wsc / "newer.db", small_archive() +
+                                         "INSERT INTO DLY_FLOWS (STATION_NUMBER, YEAR, MONTH, NO_DAYS, FLOW1) VALUES "
+                                         "('01AB001', 2002, 1, 31, 50.0);\n");
     for (const auto& [name, text] : downloads) e2e::write_file(s.wsc / name, text);
     std::vector<std::string> args = {"import"};
     args.insert(args.end(), c.args.begin(), c.args.end());
@@ -269,7 +277,8 @@ TEST(ImportHydat, EverySourceInOneCall) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const bool fill = c.args[0] == "--fill";
     const int files = fill || c.flow.empty() ? 1 : 2;
-    EXPECT_EQ(e2e::lf_text(r.out), "archive.db: HYDAT\n01AB001 FIRST RIVER: " + c.line + "\n1 station of lake_rules.csv: " +
+    const std::string archives = c.args[1] == "newer.db" ? "archive.db: HYDAT\nnewer.db: HYDAT\n" : "archive.db: HYDAT\n";
+    EXPECT_EQ(e2e::lf_text(r.out), archives + "01AB001 FIRST RIVER: " + c.line + "\n1 station of lake_rules.csv: " +
                                        std::to_string(files) + (files == 1 ? " file" : " files") +
                                        " written, 0 kept, 0 without flows\n");
     EXPECT_EQ(e2e::lf_text(r.err), c.err);
