@@ -94,7 +94,6 @@ void merge_station(Station& station, std::span<const SourceDays> sources, const 
     if (!fill && D.keep) learn_file_there(D, station);  // the days it stands for
     if (write_daily) daily.begin(station, D);
     if (!F.keep) flow.begin(station, F);
-    bool flow_known = false;
     while (!heads.empty()) {
       Date date = heads.front().day.date;
       for (const Head& h : heads) date = std::min(date, h.day.date);
@@ -106,20 +105,21 @@ void merge_station(Station& station, std::span<const SourceDays> sources, const 
           break;
         }
       int giver = earliest->source;
-      if (!fill && earliest->source == first) {
+      // A day of the first source is the daily file's (written, or the kept file's part).
+      const bool daily_day = !fill && earliest->source == first;
+      if (daily_day) {
         take(D, first, date);
         ++share_of(station, first).used;
         if (write_daily) daily.day(earliest->day);
       }
       if (!fill && D.keep && D.held.contains(date)) {
         giver = -1;  // the kept daily file stands for the day
-      } else if (fill || earliest->source != first || D.keep) {
-        // A day for the Flow_ file.
+      } else if (!daily_day || D.keep) {
+        // A day for the Flow_ file: one the daily file lacks.
         take(F, earliest->source, date);
         if (earliest->source != first) ++share_of(station, earliest->source).used;
         if (F.keep) {
-          if (!flow_known) learn_file_there(F, station);
-          flow_known = true;
+          learn_file_there(F, station);  // read once, at its first day
           if (!F.held.contains(date)) station.kept_out.add(date);
         } else {
           flow.day(earliest->day);
