@@ -186,13 +186,10 @@ TEST(ImportCsv, KeptReplacedAndUnwritable) {
                   "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH\n"
                   "-121.45,49.39,1,08MF005,1,1,0,0,0,1,1,1\n-114.41,49.60,2,05AA008,1,1,0,0,0,1,1,1\n");
   e2e::write_file(s.wsc / "recent.csv", kTwoStations);
-  // A file of the name with other letter case is the one the run would read.
-  e2e::write_file(s.wsc / "08mf005_daily_flow_ts.csv", "the modeller's own\r\n");
-#ifdef _WIN32
-  const std::string there = "08MF005_Daily_Flow_ts.csv";  // the file system ignores letter case
-#else
+  // A file of the name with other letter case is the one the run would read, named as the
+  // folder lists it (on Windows too, where the other name would open it).
   const std::string there = "08mf005_daily_flow_ts.csv";
-#endif
+  e2e::write_file(s.wsc / there, "the modeller's own\r\n");
   const e2e::Result kept = e2e::run_tarnex(s.wsc, "", {"import", "--rules", "2", "recent.csv"});
   ASSERT_EQ(kept.exit_code, 0) << kept.err;
   EXPECT_EQ(e2e::lf_text(kept.out),

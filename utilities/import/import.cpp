@@ -1,5 +1,6 @@
 #include "import/import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -103,15 +104,33 @@ std::string unplain_identifier(const RulesRow& row, const std::string& table) {
          "control character): nothing imported for its lake";
 }
 
-// Where a station file is: the file there under the name formed from the identifier, letter
-// case aside, is the one kept or replaced, under its own name, so that no second file of the
-// station in other letter case is ever written.
-void find_there(StationFile& file, bool replace) {
-  if (std::string there = find_input(file.name); !there.empty()) {
-    file.name = std::move(there);
-    file.there = true;
-    file.keep = !replace;
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    char x = a[k], y = b[k];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
   }
+  return true;
+}
+
+// Where a station file is: the file there under the name formed from the identifier, letter
+// case aside, is the one kept or replaced, under its own name as the folder lists it (entries,
+// sorted), so that no second file of the station in other letter case is ever written, nor the
+// one there renamed (on Windows a name in other letter case opens it too).
+void find_there(StationFile& file, bool replace, const std::vector<std::string>& entries) {
+  std::string there = find_input(file.name);
+  if (there.empty()) return;
+  if (!std::binary_search(entries.begin(), entries.end(), there))
+    for (const std::string& entry : entries)
+      if (same_letters(entry, there)) {
+        there = entry;
+        break;
+      }
+  file.name = std::move(there);
+  file.there = true;
+  file.keep = !replace;
 }
 
 int import_files(const ImportOptions& options, rec::OutFile& console) {
@@ -139,9 +158,11 @@ int import_files(const ImportOptions& options, rec::OutFile& console) {
     stations.add({row.IDSTA, row.XSTA, row.YSTA, row.line});
   }
   // Nothing of the modeller's is lost: a station file that is there stays unless asked.
+  std::vector<std::string> entries = host::working_directory_names();
+  std::sort(entries.begin(), entries.end());
   for (Station& station : stations.all()) {
-    find_there(station.daily, options.replace);
-    find_there(station.flow, options.replace);
+    find_there(station.daily, options.replace, entries);
+    find_there(station.flow, options.replace, entries);
   }
 
   // Every source is looked at before any is read: one that cannot be read stops the import
