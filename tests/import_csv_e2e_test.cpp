@@ -256,6 +256,12 @@ TEST(ImportCsv, ReplaceLosesNoDay) {
        "tarnex: import: 08MF005 (lake_rules.csv, line 2): --replace would lose 1 day with a value of "
        "08MF005_Daily_Flow_ts.csv, 2023-01-01 to 2023-01-01, which the new file would not hold: the station's files "
        "are left as they were; give the source that holds those days too, or move the file away first\n"},
+      // Its days cannot be told: it is not replaced.
+      {"lines of the station in no layout the import reads", false, "Station;Date;Flow\r\n08MF005;2023-01-01;1\r\n",
+       {"2023-01-01", "2023-01-02"},
+       "tarnex: import: 08MF005 (lake_rules.csv, line 2): --replace cannot tell which days of "
+       "08MF005_Daily_Flow_ts.csv the new file would lose (lines of the station in no layout tarnex import reads): "
+       "the station's files are left as they were; move the file away first\n"},
       {"a Flow_ file, fewer days", true, flow, {"2023-01-03"},
        "tarnex: import: 08MF005 (lake_rules.csv, line 2): --replace would lose 2 days with a value of "
        "Flow_08MF005.csv, 2023-01-01 to 2023-01-02, which the new file would not hold: the station's files are left "
