@@ -20,11 +20,12 @@
 #include "records/line_end.h"
 #include "records/out_file.h"
 #include "records/durable_file.h"
+#include "state/standard_error.h"
 #include "stations/station_layout.h"
 
 namespace {
 
-void report(const std::string& text) { host::write_text(host::kStandardError, "tarnex: import: " + text + "\n"); }
+void report(const std::string& text) { tell("tarnex: import: " + text); }
 
 constexpr std::string_view kLayoutsRead =
     "tarnex import reads a HYDAT database, a web-service download (ID,Date,Parameter,Value,Symbol) and the "
