@@ -161,10 +161,10 @@ TEST(AnswerOptions, RefusedArgumentsChangeNothing) {
       {{"--yeras", "2004-2005"}, "tarnex: unknown option '--yeras'" + see},
       {{"2004"}, "tarnex: unexpected argument '2004'" + see},
       {{"--rules", "1", "--rules", "2"}, "tarnex: --rules given twice" + see},
-      {{"--natural-flows", "yes"}, "tarnex: --natural-flows takes y or n, not 'yes'" + see},
+      {{"--natural-flows", "yeah"}, "tarnex: --natural-flows takes y, yes, n or no, not 'yeah'" + see},
       {{"--rules", "1", "import", "Hydat.sqlite3"}, "tarnex: --rules is an option of the run, not of tarnex import" + see},
       {{"import"}, "tarnex: import: no SOURCE given (a HYDAT database or a CSV download); usage: tarnex import "
-                   "[-C DIR] [--rules 1|2] [--fill] [--replace] SOURCE...\n"},
+                   "[-C DIR] [--strict] [--rules 1|2] [--fill] [--replace] SOURCE...\n"},
       {{"-C", "no_such_folder", "--years", "2004"},
        "tarnex: cannot enter directory 'no_such_folder': No such file or directory\n"},
       {{"-C", "lake_rules.csv"}, "tarnex: cannot enter directory 'lake_rules.csv': Not a directory\n"},
@@ -303,7 +303,7 @@ TEST(AnswerOptions, EachOptionDocumentedAlike) {
                              e2e::read_file(e2e::source_dir() / "docs" / "running.md") +
                              e2e::read_file(e2e::source_dir() / "docs" / "import.md");
   for (const char* option : {"-C DIR", "--directory DIR", "--natural-flows y|n", "--years FIRST-LAST",
-                             "--years YEAR", "--rules 1|2", "--quiet", "-h", "--help", "--version", "--fill",
+                             "--years YEAR", "--rules 1|2", "--quiet", "--strict", "-h", "--help", "--version", "--fill",
                              "--replace", "--name TEXT", "--province XX", "--near LAT,LON", "--km N", "--csv",
                              "--add"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option << " in --help";

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kUsage = "usage: tarnex import [-C DIR] [--rules 1|2] [--fill] [--replace] SOURCE...";
+const std::string kUsage = "usage: tarnex import [-C DIR] [--strict] [--rules 1|2] [--fill] [--replace] SOURCE...";
 const std::string kMonthHeader =
     "ID,PARAM,TYPE,YEAR,DD,Jan,SYM,Feb,SYM,Mar,SYM,Apr,SYM,May,SYM,Jun,SYM,Jul,SYM,Aug,SYM,Sep,SYM,Oct,SYM,Nov,SYM,"
     "Dec,SYM\r\n";
