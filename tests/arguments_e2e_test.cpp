@@ -146,6 +146,45 @@ TEST(AnswerOptions, QuietShowsTheConsoleOnlyWhenTheRunFails) {
   EXPECT_NE(stopped.result.out.find("ios =  2"), std::string::npos) << stopped.result.out;
 }
 
+// --strict: a run that gave a warning ends with status 3, its files and lines as without it; a
+// quiet one then shows its console, as a stop does. Without a warning nothing changes.
+TEST(AnswerOptions, StrictEndsWithStatus3OnAWarning) {
+  for (const char* fixture : {"example", "warn_no_file"}) {
+    SCOPED_TRACE(fixture);
+    const e2e::RunPlan plan = plan_of(fixture);
+    Outcome want = run_on(fixture, plan.answers, {});
+    const bool warned = std::string(fixture) == "warn_no_file";
+    ASSERT_EQ(want.result.exit_code, 0);
+    ASSERT_EQ(want.result.err.empty(), !warned) << want.result.err;
+    if (warned) want.result.exit_code = 3;
+    expect_same(run_on(fixture, plan.answers, {"--strict"}), want);
+    // With --quiet: the console held back when nothing was warned of, shown whole when a warning
+    // fails the run.
+    if (!warned) want.result.out.clear();
+    expect_same(run_on(fixture, plan.answers, {"--quiet", "--strict"}), want);
+  }
+}
+
+// Under -C every line on standard error, warnings and stops among them, keeps its beginning and
+// names the folder, as the import's lines do; everything else is as in the folder itself.
+TEST(AnswerOptions, UnderDirectoryEveryLineNamesTheFolder) {
+  for (const char* fixture : {"warn_no_file", "missing_release_dir", "table_bare_separators"}) {
+    SCOPED_TRACE(fixture);
+    const e2e::RunPlan plan = plan_of(fixture);
+    Outcome want = run_on(fixture, plan.answers, {});
+    ASSERT_NE(want.result.err, "");
+    std::string named;
+    for (const std::string& line : e2e::split_lines(want.result.err)) {
+      std::size_t at = std::string("tarnex: ").size();
+      for (const char* word : {"warning: ", "stopped: "})
+        if (line.compare(at, std::string(word).size(), word) == 0) at += std::string(word).size();
+      named += line.substr(0, at) + "in '" + plan.cwd + "': " + line.substr(at) + "\n";
+    }
+    want.result.err = e2e::host_text(named);
+    expect_same(run_on(fixture, plan.answers, {"-C", plan.cwd}, true), want);
+  }
+}
+
 // Refused before anything is read or written: exit 2, one line, nothing on standard output, the
 // set-up as it was (no log, no yearly file).
 TEST(AnswerOptions, RefusedArgumentsChangeNothing) {
