@@ -108,6 +108,9 @@ TEST(AnswerOptions, PartlyGivenEqualTheWholePipedRun) {
       {"choice_2", choice_2, {"--rules", "2"}, first_three},
       {"example", "n\n2004\n2004\n1\n", {"--years", "2004"}, "n\n1\n"},
       {"example", "y\n2004\n2005\n1\n", {"--natural-flows=y", "--rules=1"}, "2004\n2005\n"},
+      // A word as the dialogue takes it: its first letter, in any letter case.
+      {"example", "Yes\n2004\n2005\n1\n", {"--natural-flows", "Yes"}, "2004\n2005\n1\n"},
+      {"example", "No\n2004\n2005\n1\n", {"--natural-flows=No", "--years", "2004-2005"}, "1\n"},
       {"example", "n\n2004\n2005\n1\n", all_four("n 2004 2005 1"), "x\n"},
   };
   for (const Case& c : cases) {
