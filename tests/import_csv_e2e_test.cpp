@@ -329,15 +329,18 @@ TEST(ImportCsv, FileHeldOpenElsewhereIsKept) {
 }
 
 // --strict: an import that gave a warning ends with status 3, its files written as without it;
-// one without a warning ends with 0. Under -C its warnings name the folder.
+// one without a warning ends with 0. Under -C its warnings name the folder. A cleared row is no
+// station.
 TEST(ImportCsv, StrictAndTheFolderOfC) {
   const std::string mf005 = "-120.1,49.1,1,08MF005,1,1,0,0,0,1,1,1\n";
-  e2e::StationData s(mf005 + "-120.2,49.2,2,09XX999,1,1,0,0,0,1,1,1\n");
+  e2e::StationData s(mf005 + ",,,,,,,,,,,,\n-120.2,49.2,2,09XX999,1,1,0,0,0,1,1,1\n");
   e2e::write_file(s.wsc / "day.csv", kTwoStations);
   const e2e::Result plain = e2e::run_tarnex(s.wsc, "", {"import", "day.csv"});
   ASSERT_EQ(plain.exit_code, 0) << plain.err;
   const std::string warning = "tarnex: import: warning: ";
   ASSERT_TRUE(e2e::lf_text(plain.err).starts_with(warning)) << plain.err;
+  EXPECT_EQ(e2e::split_lines(plain.err).size(), 1u) << plain.err;
+  EXPECT_NE(plain.out.find("2 stations of lake_rules.csv"), std::string::npos) << plain.out;
   const std::string written = e2e::read_file(s.wsc / "08MF005_Daily_Flow_ts.csv");
 
   const e2e::Result strict = e2e::run_tarnex(s.wsc, "", {"import", "--strict", "--replace", "day.csv"});

@@ -127,6 +127,7 @@ int import_files(const ImportOptions& options, rec::OutFile& console) {
 
   StationSet stations;
   for (const RulesRow& row : rows) {
+    if (row.cleared) continue;  // a row cleared rather than deleted names no station
     // A name such as ../05AB_Daily_Flow_ts.csv would write outside the folder, over a file
     // there, and C:05AB names a drive on Windows: such a row's lake gets nothing.
     if (const std::string w = unplain_identifier(row, table); !w.empty()) {
