@@ -25,7 +25,7 @@ struct RulesRow {
 };
 
 // Why a table cannot be read: the line (from 1; 0 when the file itself cannot be opened), the
-// line's first 60 characters, and the cause with its fix.
+// line as messages quote it, and the cause with its fix.
 struct TableProblem {
   long line = 0;
   std::string text;

@@ -154,8 +154,9 @@ bool find_line_problem(std::string_view name, const LineRules& rules, long last,
       continue;
     }
     if (trim_right(line).empty()) continue;
-    // A table's row cleared rather than deleted is read as a row of its own: no cause.
-    if (rules.header && rules.csv && cleared_row(line, rules.separator)) continue;
+    // A row cleared rather than deleted, in a table whose rows are counted, is read as a row of
+    // its own: no cause.
+    if (rules.header && rules.values > 0 && cleared_row(line, rules.separator)) continue;
     if (std::string cause = cause_of(line, number, rules, names); !cause.empty()) {
       problem = {number, quoted_start(line), std::move(cause)};
       return true;
