@@ -167,7 +167,8 @@ TEST(ImportSources, ManySourcesOneOpenAtATime) {
 }
 
 // Started elsewhere with -C, a table, SOURCE or archive that cannot be opened is named with the
-// folder it was looked for in; a SOURCE named from the root is named as it is.
+// folder it was looked for in; the line about a SOURCE named from the root names the folder, as
+// every line under -C does, before it.
 TEST(ImportSources, WhatCannotBeOpenedNamesTheFolderOfC) {
   e2e::StationData s(kTable);
   const std::string absolute = (s.dir.path / "gone.csv").string();
@@ -179,7 +180,8 @@ TEST(ImportSources, WhatCannotBeOpenedNamesTheFolderOfC) {
        "import: lake_rules_vantu.csv in 'resrl/WSC_data': cannot be opened: No such file or directory"},
       {{"import", "-C", "resrl/WSC_data", "flow.csv"},
        "import: flow.csv in 'resrl/WSC_data': cannot open: No such file or directory"},
-      {{"import", "--directory=resrl/WSC_data", absolute}, "import: " + absolute + ": cannot open: No such file or directory"},
+      {{"import", "--directory=resrl/WSC_data", absolute},
+       "import: in 'resrl/WSC_data': " + absolute + ": cannot open: No such file or directory"},
       {{"-C", "resrl/WSC_data", "stations", "missing.sqlite3"},
        "stations: missing.sqlite3 in 'resrl/WSC_data': cannot open: No such file or directory"},
       {{"stations", "missing.sqlite3", "--add", "05AA008", "-C", "resrl/WSC_data"},

@@ -15,10 +15,11 @@
 #include "import/stations_options.h"
 #include "records/line_end.h"
 #include "records/out_file.h"
+#include "state/standard_error.h"
 
 namespace {
 
-void report(const std::string& text) { host::write_text(host::kStandardError, "tarnex: stations: " + text + "\n"); }
+void report(const std::string& text) { tell("tarnex: stations: " + text); }
 
 // HYDAT's catalogue; an archive that cannot be opened is named with the folder -C gave, where it
 // was looked for.
