@@ -34,9 +34,9 @@ struct Trial {
   e2e::StationData s;
 };
 
-// A command as a message prints it, "tarnex ARG...", run in the set-up: a name in double
-// quotes is one argument.
-e2e::Result run_as_printed(const Trial& setup, const std::string& command) {
+// A command as a message prints it, "tarnex ARG...", run in cwd (by default the set-up's
+// station-data folder): a name in double quotes is one argument.
+e2e::Result run_as_printed(const fs::path& cwd, const std::string& command) {
   std::vector<std::string> words;
   std::string word;
   bool quoted = false, any = false;
@@ -55,7 +55,10 @@ e2e::Result run_as_printed(const Trial& setup, const std::string& command) {
   }
   EXPECT_FALSE(words.empty() || words[0] != "tarnex") << command;
   if (words.empty()) return {};
-  return setup.tarnex(std::vector<std::string>(words.begin() + 1, words.end()));
+  return e2e::run_tarnex(cwd, "", std::vector<std::string>(words.begin() + 1, words.end()));
+}
+e2e::Result run_as_printed(const Trial& setup, const std::string& command) {
+  return run_as_printed(setup.s.wsc, command);
 }
 
 // The command a message on standard error suggests: what follows marker, to the end of its line.
@@ -217,6 +220,17 @@ TEST(ImportOneCall, EveryRunHintAsPrinted) {
   EXPECT_EQ(command_after(run.err, "which the run does not read: convert it with "), hint);
   EXPECT_EQ(run_as_printed(setup, hint).exit_code, 0);
   EXPECT_EQ(days_with_value(setup, 2023), 365);
+
+  // Run from the set-up's top with -C, the hint names the folder too: typed there, it works.
+  Trial elsewhere(kRow);
+  fs::copy_file(elsewhere.s.wsc / "08MF005_flow_2023.csv", elsewhere.s.wsc / "Flow_08MF005.csv");
+  const e2e::Result from_top =
+      e2e::run_tarnex(elsewhere.s.dir.path, "", {"-C", "resrl/WSC_data", "--years", "2023", "--natural-flows", "n",
+                                                 "--rules", "1", "--quiet"});
+  const std::string top_hint = command_after(from_top.err, "which the run does not read; convert it with ");
+  EXPECT_EQ(top_hint, "tarnex -C resrl/WSC_data import --fill --replace Flow_08MF005.csv");
+  EXPECT_EQ(run_as_printed(elsewhere.s.dir.path, top_hint).exit_code, 0);
+  EXPECT_EQ(days_with_value(elsewhere, 2023), 365);
 
   // Only lake_rules.csv is there: the hint for choice 2 names --rules 1.
   const e2e::Result other = setup.tarnex({"--natural-flows", "n", "--years", "2023", "--rules", "2", "--quiet"});

@@ -10,6 +10,7 @@
 #include "host/host_files.h"
 #include "records/input.h"
 #include "state/run.h"
+#include "state/standard_error.h"
 #include "state/stop.h"
 #include "state/units.h"
 #include "stations/slot.h"
@@ -59,18 +60,33 @@ std::string unread_layout(StationLayout layout) {
   return (layout == StationLayout::utf16 ? "" : "a ") + std::string(layout_name(layout));
 }
 
+namespace {
+
+// A name with a blank in it (a short identifier's, a folder's) is one argument only when quoted.
+void put_argument(std::string& command, std::string_view arg) {
+  const bool quote = arg.find(' ') != std::string_view::npos;
+  if (quote) command += '"';
+  command += arg;
+  if (quote) command += '"';
+}
+
+}  // namespace
+
 std::string layout_advice(StationLayout layout, std::string_view name, bool flow_file) {
   // UTF-16 text is no download the import reads: saved as UTF-8, the run reads it, or says
   // what it holds.
   if (layout == StationLayout::utf16) return "save it as CSV UTF-8";
-  // A name with a blank in it (a short identifier's) is one argument only when quoted.
-  const bool quote = name.find(' ') != std::string_view::npos;
+  // Typed where the run was started, the command works in the same folder.
+  std::string command = "convert it with tarnex ";
+  if (const std::string_view folder = folder_in_messages(); !folder.empty()) {
+    command += "-C ";
+    put_argument(command, folder);
+    command += ' ';
+  }
   // A Flow_ file's days stay a Flow_ file's: converted into the daily file, they would
   // replace the archive's.
-  std::string command = flow_file ? "convert it with tarnex import --fill --replace " : "convert it with tarnex import --replace ";
-  if (quote) command += '"';
-  command += name;
-  if (quote) command += '"';
+  command += flow_file ? "import --fill --replace " : "import --replace ";
+  put_argument(command, name);
   return command;
 }
 

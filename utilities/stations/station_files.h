@@ -123,8 +123,8 @@ StationLayout layout_of(rec::FileRecords& file);
 // text): what the file holds, "a month-column download"; else empty.
 std::string unread_layout(StationLayout layout);
 // What makes such a file one the run reads: "convert it with tarnex import --replace NAME"
-// (with --fill for a Flow_ file), or for UTF-16 text "save it as CSV UTF-8"; name is the
-// file's name as it is in the folder.
+// (with --fill for a Flow_ file, and -C DIR when the run was given the folder so), or for
+// UTF-16 text "save it as CSV UTF-8"; name is the file's name as it is in the folder.
 std::string layout_advice(StationLayout layout, std::string_view name, bool flow_file);
 // A station file's name as it is in the folder (its letter case may differ from the name
 // formed from the identifier): what a command given to the user must name.
