@@ -1,5 +1,6 @@
 #include "import/stations.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,18 +10,31 @@
 #include "import/catalogue.h"
 #include "import/command_console.h"
 #include "import/hydat.h"
+#include "import/shown_text.h"
 #include "import/station_list.h"
 #include "import/stations_options.h"
 #include "records/line_end.h"
 #include "records/out_file.h"
+#include "state/standard_error.h"
 
 namespace {
 
-void report(const std::string& text) { host::write_text(host::kStandardError, "tarnex: stations: " + text + "\n"); }
+void report(const std::string& text) { tell("tarnex: stations: " + text); }
 
+// HYDAT's catalogue; an archive that cannot be opened is named with the folder -C gave, where it
+// was looked for.
+std::vector<CatalogueStation> catalogue_of(const StationsOptions& options) {
+  int fd = -1;
+  if (options.hydat != "-") {
+    if (int err = host::open_read(options.hydat, fd); err != 0)
+      throw rec::Failure(looked_for(options.hydat, options.directory) + ": cannot open: " + std::strerror(err));
+    host::close(fd);
+  }
+  return read_hydat_catalogue(options.hydat, options.hydat);
+}
 
 int search(const StationsOptions& options, rec::OutFile& console) {
-  const std::vector<CatalogueStation> catalogue = read_hydat_catalogue(options.hydat, options.hydat);
+  const std::vector<CatalogueStation> catalogue = catalogue_of(options);
   StationQuery query;
   for (const std::string& id : options.ids) query.ids.push_back(station_key(id));
   query.words = name_words(options.name);
@@ -48,7 +62,7 @@ int search(const StationsOptions& options, rec::OutFile& console) {
 
 int add(const StationsOptions& options, rec::OutFile& console) {
   const RulesTable table = read_rules_table(options.rules == 1 ? "lake_rules.csv" : "lake_rules_vantu.csv");
-  const std::vector<CatalogueStation> catalogue = read_hydat_catalogue(options.hydat, options.hydat);
+  const std::vector<CatalogueStation> catalogue = catalogue_of(options);
   std::vector<AddedRow> added;
   const std::string bytes = table_with_rows(table, options.ids, catalogue, options.hydat, added);
   write_rules_table(table.name, bytes);
@@ -80,8 +94,9 @@ int add(const StationsOptions& options, rec::OutFile& console) {
 
 }  // namespace
 
-int run_stations(std::span<const std::string_view> args) {
+int run_stations(std::span<const std::string_view> args, std::string_view directory) {
   StationsOptions options;
+  options.directory = directory;
   std::string problem;
   if (!parse_stations_options(args, options, problem)) {
     report(problem + "; " + std::string(kStationsUsage));
