@@ -22,6 +22,9 @@
 #   BASELINE_ENV='NAME=value ...'   run the baseline with these variables (BASELINE defaults to the
 #                                   program then): BASELINE_ENV=TARNEX_THREADS=1 sets the
 #                                   one-processor path against the default
+#   SYMBOLS=B|none|mixed            the daily records' symbol field: B on every day (the default, as
+#                                   the provider marks a winter), empty on every day, or every kind
+#                                   in turn: ice in winter, spells of E, A, D and S, most days none
 #   IDLE=seconds                    pause before each timed run (default 2)
 #   BENCH_CPU=n                     run everything on processor n (taskset): on a virtual machine
 #                                   whose processors differ in speed, the runs are then comparable
@@ -37,6 +40,8 @@ first=${3:-1971}
 last=${4:-2010}
 rounds=${5:-5}
 idle=${IDLE:-2}
+symbols=${SYMBOLS:-B}
+case $symbols in B|none|mixed) ;; *) echo "SYMBOLS is B, none or mixed, not $symbols" >&2; exit 1 ;; esac
 [ -x "$bin" ] || { echo "no binary at $bin (build first: scripts/build)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 durable=${DURABLE_FLOOR:-$here/build/bench/tarnex_durable_floor}
@@ -60,8 +65,8 @@ if [ -n "${BENCH_SETUP:-}" ]; then
   echo "set-up from $BENCH_SETUP"
   cp -r "$BENCH_SETUP/." "$template"
 else
-  echo "generating $lakes lakes x $first-$last in $tmp ..."
-  awk -v lakes="$lakes" -v first="$first" -v last="$last" -v dir="$template/$wsc_rel" 'BEGIN {
+  echo "generating $lakes lakes x $first-$last in $tmp, symbols $symbols ..."
+  awk -v lakes="$lakes" -v first="$first" -v last="$last" -v dir="$template/$wsc_rel" -v symbols="$symbols" 'BEGIN {
     split("31 28 31 30 31 30 31 31 30 31 30 31", mdays, " ")
     rules = dir "/lake_rules.csv"
     print "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH" > rules
@@ -77,7 +82,17 @@ else
           n = mdays[m] + (m == 2 && y % 4 == 0)
           for (d = 1; d <= n; d++) {
             q = (i % 97 + 1) * (1.5 + sin((m * 31 + d) / 58.0))
-            printf "%s,1,%04d/%02d/%02d,%.3f,B\r\n", id, y, m, d, q > daily
+            sym = "B"
+            if (symbols == "none") sym = ""
+            if (symbols == "mixed") {
+              sym = ""
+              if (m <= 3 || m == 12) sym = "B"
+              else if (d <= 5 && m % 3 == 1) sym = "E"
+              else if (d == 15) sym = "A"
+              else if (d == 20 && m == 8) sym = "D"
+              else if (d == 25 && m == 6) sym = "S"
+            }
+            printf "%s,1,%04d/%02d/%02d,%.3f,%s\r\n", id, y, m, d, q, sym > daily
             printf "%s,%04d-%02d-%02d,%.3f\n", id, y, m, d, q + 1 > flow
           }
         }

@@ -45,13 +45,14 @@ TEST(GapPicture, WellFormedWithOneCellAndTooltipPerRowOfTheTable) {
   if (HasFatalFailure()) return;
 
   // The table: a header, then year, column, lake, identifier, days, with a value, filled,
-  // missing, first, last, longest; four columns (lake 2 twice) in each of two years.
+  // missing, first, last, longest, then the days by symbol; four columns (lake 2 twice) in each
+  // of two years.
   std::vector<std::string> table = e2e::split_lines(e2e::read_file(wsc / "Tarnex_gaps.csv"));
   ASSERT_EQ(table.size(), 1u + 2 * 4);
   std::vector<std::vector<std::string>> rows;
   for (std::size_t k = 1; k < table.size(); ++k) {
     rows.push_back(fields(table[k]));
-    ASSERT_EQ(rows.back().size(), 11u) << table[k];
+    ASSERT_EQ(rows.back().size(), 16u) << table[k];
   }
 
   std::unique_ptr<xml::Element> svg;
@@ -75,8 +76,9 @@ TEST(GapPicture, WellFormedWithOneCellAndTooltipPerRowOfTheTable) {
     for (std::size_t year = 0; year < 2; ++year) {
       const std::vector<std::string>& row = rows[year * 4 + column];
       const xml::Element* cell = cells[column * 2 + year];
-      const std::string tip = row[3] + " (lake " + row[2] + ") " + row[0] + ": " + row[7] + " of " + row[4] +
-                              " days missing, " + row[6] + " filled by the Flow_ file";
+      std::string tip = row[3] + " (lake " + row[2] + ") " + row[0] + ": " + row[7] + " of " + row[4] +
+                        " days missing, " + row[6] + " filled by the Flow_ file";
+      if (row[5] != "0") tip += "; of the " + row[5] + " with a value, " + row[11] + " estimated (E), " + row[13] + " under ice (B)";
       EXPECT_EQ(cell->child("title")->text, tip);
       (row[7] == "0" ? full_fills : gap_fills).insert(cell->attrs.at("fill"));
     }
@@ -108,8 +110,8 @@ TEST(ReleasePicture, OneRowAndTooltipPerColumnAgreeingWithTheTable) {
   ASSERT_EQ(titles.size(), 1u + 4);  // the picture's own, then one per row
   for (std::size_t column = 0; column < 4; ++column) {
     const std::vector<std::string> first = fields(table[1 + column]), second = fields(table[1 + 4 + column]);
-    ASSERT_EQ(first.size(), 11u);
-    ASSERT_EQ(second.size(), 11u);
+    ASSERT_EQ(first.size(), 16u);
+    ASSERT_EQ(second.size(), 16u);
     const int missing = std::stoi(first[7]) + std::stoi(second[7]);
     ASSERT_NE(rows[column]->child("title"), nullptr);
     const std::string& tip = rows[column]->child("title")->text;
@@ -120,6 +122,52 @@ TEST(ReleasePicture, OneRowAndTooltipPerColumnAgreeingWithTheTable) {
     else
       EXPECT_TRUE(tip.ends_with("; " + std::to_string(missing) + (missing == 1 ? " day" : " days") + " without one"))
           << tip;
+  }
+}
+
+// The symbols fixture's station files hold known counts of each symbol (tests/fixtures/README.md):
+// the days with a value by symbol in the table, and in the release picture (one pixel a day) an
+// estimated and an under-ice mark under each day that has one, the hover text counting them.
+TEST(ReleasePicture, SymbolsCountedAndMarkedDayByDay) {
+  e2e::TempDir dir;
+  const fs::path wsc = dir.path / "resrl" / "WSC_data";
+  fs::copy(e2e::source_dir() / "tests" / "fixtures" / "symbols" / "setup", dir.path, fs::copy_options::recursive);
+  const e2e::Result r = e2e::run_tarnex(wsc, "n\n2004\n2005\n1\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+
+  // estimated, partial_day, ice, dry, other_symbol: lake 1's later records and its Flow_ file's
+  // symbols replace and fill; lake 2's Flow_ file has no symbol field; lake 3's export neither.
+  const std::vector<std::string> table = e2e::split_lines(e2e::read_file(wsc / "Tarnex_gaps.csv"));
+  const std::vector<std::string> counts = {"14,7,92,3,2", "0,0,0,0,0", "0,0,0,0,0",
+                                           "31,0,74,0,0", "10,0,0,0,0", "0,0,0,0,0"};
+  ASSERT_EQ(table.size(), 1u + counts.size());
+  EXPECT_TRUE(table[0].ends_with(",longest_missing_run,estimated,partial_day,ice,dry,other_symbol")) << table[0];
+  for (std::size_t k = 0; k < counts.size(); ++k) EXPECT_TRUE(table[k + 1].ends_with("," + counts[k])) << table[k + 1];
+
+  std::unique_ptr<xml::Element> svg;
+  ASSERT_NO_THROW(svg = xml::parse(e2e::read_file(wsc / "Tarnex_releases.svg")));
+  std::vector<const xml::Element*> rows;
+  svg->collect("g", rows);
+  ASSERT_EQ(rows.size(), 3u);
+  const long estimated[3] = {45, 10, 0}, ice[3] = {166, 0, 0};
+  for (std::size_t column = 0; column < 3; ++column) {
+    SCOPED_TRACE(column + 1);
+    const std::string& tip = rows[column]->child("title")->text;
+    EXPECT_NE(tip.find(" with a value, " + std::to_string(estimated[column]) + " estimated (E) and " +
+                       std::to_string(ice[column]) + " under ice (B); "),
+              std::string::npos)
+        << tip;
+    // The marks' lengths, "M x yhN" then "m dx 0hN" for each later run: a pixel per day.
+    std::map<std::string, long> marked;
+    std::vector<const xml::Element*> paths;
+    rows[column]->collect("path", paths);
+    for (const xml::Element* p : paths) {
+      const std::string& d = p->attrs.at("d");
+      for (std::size_t at = d.find('h'); at != std::string::npos; at = d.find('h', at + 1))
+        marked[p->attrs.at("stroke")] += std::stol(d.substr(at + 1));
+    }
+    EXPECT_EQ(marked["#762a83"], estimated[column]);
+    EXPECT_EQ(marked["#35978f"], ice[column]);
   }
 }
 

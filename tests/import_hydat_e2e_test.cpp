@@ -206,6 +206,41 @@ TEST(ImportHydat, IndexedDatabaseNoDaysAndLeapFebruaries) {
             "01ab001,1,2001/02/28,721,\r\n");
 }
 
+// Values on days that a row's month has but its NO_DAYS leaves out stay out, and one warning per
+// station names the months and days: 29 February of a leap year, days 21 to 31 of March but a
+// NULL, 28 February of a common year. A 31 April is no day of its month, and a station with no
+// such day gets no warning.
+TEST(ImportHydat, DaysPastNoDaysLeftOutAndNamedOncePerStation) {
+  e2e::StationData s("-120,50,1,07HF001,1,1,0,0,0,1,1,1\n-97,50,2,01AB001,1,1,0,0,0,1,1,1\n");
+  std::string march = "INSERT INTO DLY_FLOWS (STATION_NUMBER, YEAR, MONTH, NO_DAYS";
+  std::string values = "VALUES ('07HF001', 2013, 3, 20";
+  for (int d = 1; d <= 31; ++d) {
+    march += ", FLOW" + std::to_string(d);
+    values += d == 25 ? ", NULL" : ", " + std::to_string(d) + ".5";
+  }
+  e2e::run_sql(s.wsc / "archive.db",
+               e2e::dly_flows_table() + march + ") " + values +
+                   ");\n"
+                   "INSERT INTO DLY_FLOWS (STATION_NUMBER, YEAR, MONTH, NO_DAYS, FLOW1, FLOW28, FLOW29) VALUES\n"
+                   " ('07HF001', 2012, 2, 28, 1.0, 2.0, 4.0),\n"
+                   " ('07HF001', 2014, 2, 27, 1.0, 3.0, NULL),\n"
+                   " ('01AB001', 2000, 2, 29, 1.0, 2.0, 3.0);\n"
+                   "INSERT INTO DLY_FLOWS (STATION_NUMBER, YEAR, MONTH, NO_DAYS, FLOW30, FLOW31) VALUES\n"
+                   " ('07HF001', 2013, 4, 30, 5.0, 9.0);\n");
+  const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "archive.db"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(e2e::lf_text(r.err),
+            "tarnex: import: warning: 07HF001 (lake_rules.csv, line 2): archive.db holds flow values on days past "
+            "their month's NO_DAYS, 12 days in 3 months, left out: 2012-02 day 29 (NO_DAYS 28), 2013-03 days 21-24, "
+            "26-31 (NO_DAYS 20), 2014-02 day 28 (NO_DAYS 27)\n");
+  const std::vector<std::string> lines = lines_without_ends(e2e::read_file(s.wsc / "07HF001_Daily_Flow_ts.csv"));
+  ASSERT_EQ(lines.size(), 1u + 2 + 20 + 1 + 1);
+  EXPECT_EQ(lines[2], "07HF001,1,2012/02/28,2,");
+  EXPECT_EQ(lines[22], "07HF001,1,2013/03/20,20.5,");
+  EXPECT_EQ(lines[23], "07HF001,1,2013/04/30,5,");
+  EXPECT_EQ(lines[24], "07HF001,1,2014/02/01,1,");
+}
+
 // One call takes every source: HYDAT first, whatever the order given, makes the daily file;
 // the days it lacks go to the Flow_ file from the first later source that holds them, and a
 // later source that adds no day is named. With --fill every source's days go to the Flow_

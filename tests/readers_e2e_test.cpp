@@ -35,8 +35,8 @@ int days_in(int y, int m) {
 }
 
 // A set-up of lakes with a daily export and a flow file each, every day of the years, with
-// the odd gap, empty or negative value, other station's record and missing file; the lakes'
-// identifiers in ids.
+// the odd gap, empty or negative value, other station's record and missing file, the days'
+// symbols of every kind; the lakes' identifiers in ids.
 struct Plan {
   std::vector<std::string> ids;
   std::map<std::string, std::string> files;  // name in WSC_data -> content
@@ -61,8 +61,14 @@ Plan make_set_up(int lakes, int first, int last) {
           if (n % (7 + lake) == 0) continue;  // a day the export leaves out
           if (lake % 3 == 0 && n % 5 == 0) daily += "05XY999,1," + date(y, m, d, '/') + ",99.5,B\r\n";
           std::string shown = n % 11 == 0 ? "" : (n % 13 == 0 ? "-" + value : value);
-          daily += id + ",1," + date(y, m, d, '/') + "," + shown + ",B\r\n";
-          if (n % 3 == 0) flow += id + "," + date(y, m, d, '-') + "," + std::to_string(lake) + ".25\n";
+          // Every symbol, and none; every fourth lake has none before the last year (a reader's
+          // block then holds symbols only from there on). The flow file's fourth field on some
+          // of its records.
+          static const char* const kSymbols[] = {"B", "E", "", "A", "D", "S", "B", "e"};
+          const char* symbol = lake % 4 == 0 && y < last ? "" : kSymbols[(n + lake) % 8];
+          daily += id + ",1," + date(y, m, d, '/') + "," + shown + "," + symbol + "\r\n";
+          if (n % 3 == 0)
+            flow += id + "," + date(y, m, d, '-') + "," + std::to_string(lake) + ".25" + (n % 4 == 0 ? ",E" : "") + "\n";
         }
     if (lake % 7 != 0) s.files[id + "_Daily_Flow_ts.csv"] = daily;
     if (lake % 5 != 0) s.files["Flow_" + id + ".csv"] = flow;

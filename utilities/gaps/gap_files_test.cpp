@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gaps/gap_files.h"
@@ -43,8 +44,8 @@ TEST(GapFiles, IdentifiersStayInTheirColumnAndTheirText) {
 
   const std::vector<std::string> table = e2e::split_lines(written(write_gap_table, report));
   ASSERT_EQ(table.size(), 4u);
-  EXPECT_EQ(table[1], "2005,1,1,\"AB,123\",365,300,0,65,2005-03-01,2005-12-31,40");
-  EXPECT_EQ(table[2], "2005,2,2,\"Q\"\"x'<>&\",365,300,0,65,2005-03-01,2005-12-31,40");
+  EXPECT_EQ(table[1], "2005,1,1,\"AB,123\",365,300,0,65,2005-03-01,2005-12-31,40,0,0,0,0,0");
+  EXPECT_EQ(table[2], "2005,2,2,\"Q\"\"x'<>&\",365,300,0,65,2005-03-01,2005-12-31,40,0,0,0,0,0");
 
   std::unique_ptr<xml::Element> svg;
   ASSERT_NO_THROW(svg = xml::parse(written(write_gap_picture, report)));
@@ -67,6 +68,73 @@ TEST(GapFiles, NoColumnsGiveTheHeaderAndAnEmptyGrid) {
   std::vector<const xml::Element*> titles;
   svg->collect("title", titles);
   EXPECT_EQ(titles.size(), 1u);
+}
+
+// Each cell's foot shows the shares of its days with a value that came estimated and under ice,
+// over the cell's 17 pixels, rounded, a single day keeping a pixel and the two never wider than
+// the cell; its hover text counts them, and the other symbols where there are any.
+TEST(GapFiles, CellsShowAndCountTheirSymbols) {
+  struct Case {
+    std::int32_t with_value, estimated, partial, ice, dry, other;
+    std::vector<std::pair<long, std::string>> strip;  // width and colour of each bar
+    const char* counts;                               // the end of the hover text
+  } cases[] = {
+      {300, 0, 0, 0, 0, 0, {}, "; of the 300 with a value, 0 estimated (E), 0 under ice (B)"},
+      {0, 0, 0, 0, 0, 0, {}, ""},
+      {1, 1, 0, 0, 0, 0, {{17, "#762a83"}}, "; of the 1 with a value, 1 estimated (E), 0 under ice (B)"},
+      {365, 1, 0, 364, 0, 0, {{1, "#762a83"}, {16, "#35978f"}},
+       "; of the 365 with a value, 1 estimated (E), 364 under ice (B)"},
+      {100, 50, 0, 50, 0, 0, {{9, "#762a83"}, {8, "#35978f"}},
+       "; of the 100 with a value, 50 estimated (E), 50 under ice (B)"},
+      {200, 0, 3, 10, 2, 1, {{1, "#35978f"}},
+       "; of the 200 with a value, 0 estimated (E), 10 under ice (B), 3 partial (A), 2 dry (D), 1 with another "
+       "symbol"},
+  };
+  for (const Case& c : cases) {
+    GapReport report;
+    report.wanted = true;
+    report.first_year = report.last_year = 2005;
+    report.columns = 1;
+    GapRow r = row(2005, 1, "05AB001");
+    r.with_value = c.with_value;
+    r.by_symbol[kEstimated] = c.estimated;
+    r.by_symbol[kPartialDay] = c.partial;
+    r.by_symbol[kIce] = c.ice;
+    r.by_symbol[kDry] = c.dry;
+    r.by_symbol[kOtherSymbol] = c.other;
+    report.rows.push_back(r);
+    SCOPED_TRACE(c.counts);
+
+    const std::vector<std::string> table = e2e::split_lines(written(write_gap_table, report));
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_TRUE(table[1].ends_with("," + std::to_string(c.estimated) + "," + std::to_string(c.partial) + "," +
+                                   std::to_string(c.ice) + "," + std::to_string(c.dry) + "," + std::to_string(c.other)))
+        << table[1];
+
+    std::unique_ptr<xml::Element> svg;
+    ASSERT_NO_THROW(svg = xml::parse(written(write_gap_picture, report)));
+    std::vector<const xml::Element*> rects;
+    svg->collect("rect", rects);
+    const xml::Element* cell = nullptr;
+    std::vector<std::pair<long, std::string>> strip;
+    long next_x = 0;
+    for (const xml::Element* e : rects) {
+      if (e->child("title") != nullptr) {
+        cell = e;
+        next_x = std::stol(e->attrs.at("x"));
+      } else if (cell != nullptr) {
+        EXPECT_EQ(e->attrs.at("pointer-events"), "none");
+        EXPECT_EQ(std::stol(e->attrs.at("x")), next_x);
+        EXPECT_EQ(std::stol(e->attrs.at("y")), std::stol(cell->attrs.at("y")) + 11);
+        next_x += std::stol(e->attrs.at("width"));
+        strip.emplace_back(std::stol(e->attrs.at("width")), e->attrs.at("fill"));
+      }
+    }
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(strip, c.strip);
+    EXPECT_TRUE(cell->child("title")->text.ends_with(std::string("filled by the Flow_ file") + c.counts))
+        << cell->child("title")->text;
+  }
 }
 
 TEST(GapFiles, DaysOfTheYearByTheCalendarOfTheSlots) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 
 #include "gaps/gap_files.h"
 #include "gaps/gap_tally.h"
@@ -30,12 +32,30 @@ int share_class(const GapRow& row) {
   return 1;
 }
 
+// A swatch of the legend's second line: a bar as the cells show it, and its text, which the
+// caller closes.
+void open_swatch(std::string& out, std::int64_t x, const char* colour) {
+  out += "<rect";
+  put_attr(out, "x", x);
+  out += " y=\"82\" width=\"14\" height=\"4\" fill=\"";
+  out += colour;
+  end_line(out, "\"/>");
+  open_text(out, x + 18, 88, " font-size=\"11\"");
+}
+
+void put_days(std::string& out, std::int64_t n) {
+  rec::put_int_plain(out, n);
+  out += n == 1 ? " day" : " days";
+}
+
 void put_heading(std::string& out, const GapReport& r, std::int64_t years) {
-  std::int64_t days = 0, with_value = 0, from_flow_file = 0;
+  std::int64_t days = 0, with_value = 0, from_flow_file = 0, estimated = 0, ice = 0;
   for (const GapRow& row : r.rows) {
     days += row.days;
     with_value += row.with_value;
     from_flow_file += row.from_flow_file;
+    estimated += row.by_symbol[kEstimated];
+    ice += row.by_symbol[kIce];
   }
   put_heading_start(out, "Tarnex gap report", r.first_year, r.last_year, r.columns, years);
   out += ", lake-days: ";
@@ -61,6 +81,16 @@ void put_heading(std::string& out, const GapReport& r, std::int64_t years) {
     out += kClassNames[c];
     end_line(out, "</text>");
   }
+  open_text(out, 10, 88, " font-size=\"11\"");
+  end_line(out, "At a cell's foot:</text>");
+  open_swatch(out, 130, kEstimatedColour);
+  out += "estimated (E), ";
+  put_days(out, estimated);
+  end_line(out, "</text>");
+  open_swatch(out, 330, kIceColour);
+  out += "under ice (B), ";
+  put_days(out, ice);
+  end_line(out, ": each as its share of the days with a value</text>");
 }
 
 // The years read upwards, above the grid from its top edge on, or below it down to edge + 30.
@@ -78,6 +108,30 @@ void put_year_labels(std::string& out, const GapReport& r, std::int64_t years, s
     out += ")\">";
     rec::put_int_plain(out, r.first_year + k);
     end_line(out, "</text>");
+  }
+}
+
+// At the foot of a cell, the share of its days with a value that came estimated, then the share
+// that came under ice, each in its colour over the cell's width; a share of a single day keeps a
+// pixel. It takes no pointer: the cell's hover text shows through.
+void put_symbol_strip(std::string& out, const GapRow& row, std::int64_t x, std::int64_t y) {
+  constexpr std::int64_t kWidth = 17;
+  const std::int64_t w = row.with_value;
+  if (w <= 0) return;
+  const auto width_of = [&](std::int64_t n) { return n == 0 ? 0 : std::max<std::int64_t>(1, (kWidth * n + w / 2) / w); };
+  std::int64_t widths[2] = {width_of(row.by_symbol[kEstimated]), width_of(row.by_symbol[kIce])};
+  while (widths[0] + widths[1] > kWidth) --widths[widths[0] > widths[1] ? 0 : 1];
+  const char* colours[2] = {kEstimatedColour, kIceColour};
+  for (int s = 0; s < 2; ++s) {
+    if (widths[s] == 0) continue;
+    out += "<rect";
+    put_attr(out, "x", x);
+    put_attr(out, "y", y + 11);
+    put_attr(out, "width", widths[s]);
+    out += " height=\"4\" fill=\"";
+    out += colours[s];
+    end_line(out, "\" pointer-events=\"none\"/>");
+    x += widths[s];
   }
 }
 
@@ -99,7 +153,25 @@ void put_cell(std::string& out, const GapRow& row, std::int64_t x, std::int64_t 
   rec::put_int_plain(out, row.days);
   out += " days missing, ";
   rec::put_int_plain(out, row.from_flow_file);
-  end_line(out, " filled by the Flow_ file</title></rect>");
+  out += " filled by the Flow_ file";
+  if (row.with_value > 0) {
+    out += "; of the ";
+    rec::put_int_plain(out, row.with_value);
+    out += " with a value, ";
+    rec::put_int_plain(out, row.by_symbol[kEstimated]);
+    out += " estimated (E), ";
+    rec::put_int_plain(out, row.by_symbol[kIce]);
+    out += " under ice (B)";
+    for (auto [symbol, what] : {std::pair{kPartialDay, " partial (A)"}, std::pair{kDry, " dry (D)"},
+                                std::pair{kOtherSymbol, " with another symbol"}}) {
+      if (row.by_symbol[symbol] == 0) continue;
+      out += ", ";
+      rec::put_int_plain(out, row.by_symbol[symbol]);
+      out += what;
+    }
+  }
+  end_line(out, "</title></rect>");
+  put_symbol_strip(out, row, x, y);
 }
 
 }  // namespace
@@ -131,6 +203,8 @@ void write_gap_picture(rec::OutFile& file, const GapReport& r) {
       const GapRow& row = r.rows[static_cast<std::size_t>(k * columns + i)];
       missing += row.missing();
       put_cell(out, row, kGridLeft + k * kCellWidth, y);
+      // A cell at a time: a row of decades of cells would take the buffer past its room.
+      file.written();
     }
     open_text(out, total_x, y + 12, " font-size=\"11\" text-anchor=\"end\"");
     rec::put_int_plain(out, missing);

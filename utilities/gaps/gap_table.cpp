@@ -33,7 +33,7 @@ void put_csv_text(std::string& out, std::string_view s) {
 void write_gap_table(rec::OutFile& file, const GapReport& report) {
   std::string& out = file.buffer();
   out += "year,column,lake,identifier,days,days_with_value,filled_by_flow_file,days_missing,first_missing,"
-         "last_missing,longest_missing_run";
+         "last_missing,longest_missing_run,estimated,partial_day,ice,dry,other_symbol";
   out += rec::kLineEnd;
   file.written();
   for (const GapRow& row : report.rows) {
@@ -51,6 +51,10 @@ void write_gap_table(rec::OutFile& file, const GapReport& report) {
     put_date(out, row.year, row.last_missing);
     out += ',';
     rec::put_int_plain(out, row.longest_gap);
+    for (int symbol : {kEstimated, kPartialDay, kIce, kDry, kOtherSymbol}) {
+      out += ',';
+      rec::put_int_plain(out, row.by_symbol[static_cast<std::size_t>(symbol)]);
+    }
     out += rec::kLineEnd;
     file.written();
   }

@@ -32,6 +32,8 @@ void tally_year(Run& run, const YearNow& y, GapReport& report, const float* colu
     // Day by day in words of 64 days, the days with a value as bits, so that the days among
     // them that the flow file filled are counted a word at a time.
     const std::uint64_t* from_flow = filled.days_of(y.k, row.lake);
+    // The lake's symbols of the year, day d at d - 1; none read while no day has one.
+    const std::uint8_t* symbol = run.symbols.any ? run.symbols.days_of(y.k, row.lake) : nullptr;
     std::int32_t gap = 0;
     for (std::int32_t w = 0; w * 64 < y.day_count; ++w) {
       const std::int32_t first = w * 64 + 1, last = std::min(y.day_count, first + 63);
@@ -50,6 +52,9 @@ void tally_year(Run& run, const YearNow& y, GapReport& report, const float* colu
         }
       }
       row.with_value += std::popcount(valued);
+      if (symbol != nullptr)
+        for (std::uint64_t bits = valued; bits != 0; bits &= bits - 1)
+          ++row.by_symbol[symbol[first - 1 + std::countr_zero(bits)]];
       // A day filled with -1 (by a record that could not be read) is no value.
       if (from_flow != nullptr) row.from_flow_file += std::popcount(valued & from_flow[w]);
     }

@@ -1,14 +1,16 @@
 // The gap report's figures: for every year and every column of the release file, how many of
-// the year's days carry a value, how many of those the Flow_ file filled, and where the days
-// without a value lie. A day counts as missing when its value is below 0, as the station passes
+// the year's days carry a value, how many of those the Flow_ file filled and how many came with
+// each symbol, and where the days without a value lie. A day counts as missing when its value is below 0, as the station passes
 // count it: -1 (no value in either file) or any other negative value the export gave.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "records/text.h"
+#include "state/day_symbols.h"
 
 struct Run;
 struct YearNow;
@@ -24,6 +26,9 @@ struct GapRow {
   std::int32_t first_missing = 0;   // day of the year of the first missing day; 0 when none
   std::int32_t last_missing = 0;
   std::int32_t longest_gap = 0;  // most missing days in a row within the year
+  // Of the days with a value, how many came with each symbol (kEstimated ..., kNoSymbol: none);
+  // at most 366 each.
+  std::array<std::int16_t, kSymbolKinds> by_symbol{};
 
   std::int32_t missing() const { return days - with_value; }
 };

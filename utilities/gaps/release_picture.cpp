@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -29,6 +30,8 @@ constexpr std::int64_t kRowsTop = 124;     // title, legend and year labels abov
 constexpr std::int64_t kPlotHeight = 32;   // a row's values, 0 at the bottom pixel
 constexpr std::int64_t kRowPitch = 48;     // the plot, the marks of days without a value, a gap
 constexpr std::int64_t kMarkY = 36;        // centre of the 4-pixel marks below the plot
+constexpr std::int64_t kEstimatedY = 40;   // centres of the 2-pixel marks of estimated days,
+constexpr std::int64_t kIceY = 43;         // and of days under ice, under those
 constexpr std::int64_t kTargetWidth = 1000;
 constexpr std::int64_t kMinWidth = 800;    // room for the title and the legend
 constexpr std::int64_t kLabelRoom = 34;    // pixels a year label needs beside the next one
@@ -56,7 +59,11 @@ struct Scale {
 struct ColumnValues {
   std::vector<float> values;  // every day of the run in date order; below 0: no value
   std::vector<float> sorted;  // scratch for the median: the first with_value hold the values
+  // Each day's symbol in the same order, when the run kept any (else empty).
+  std::vector<std::uint8_t> symbols;
   std::int64_t with_value = 0;
+  std::int64_t estimated = 0;  // days with a value that came estimated (E)
+  std::int64_t ice = 0;        // and under ice (B)
   std::int64_t largest_day = -1;  // index into values; -1 when no day has a value
   float largest = 0.0f;
   double sum = 0.0;
@@ -104,6 +111,19 @@ void gather(const Run& run, std::int32_t column, const std::vector<std::int32_t>
       if (d <= day_counts[static_cast<std::size_t>(k - 1)])
         c.values[static_cast<std::size_t>(first_day[static_cast<std::size_t>(k - 1)] + d - 1)] =
             run.OUTARRAY(k, d, column);
+  // The symbols are kept by the lake's row in the rules table, never reduced to the selection.
+  c.estimated = c.ice = 0;
+  if (!c.symbols.empty()) {
+    const std::int32_t lake = run.lakes.NEW_LAKE(column);
+    for (std::int32_t k = 1; k <= years; ++k)
+      std::memcpy(c.symbols.data() + first_day[static_cast<std::size_t>(k - 1)], run.symbols.days_of(k, lake),
+                  static_cast<std::size_t>(day_counts[static_cast<std::size_t>(k - 1)]));
+    for (std::size_t day = 0; day < c.values.size(); ++day) {
+      if (!(c.values[day] >= 0.0f)) continue;
+      c.estimated += c.symbols[day] == kEstimated;
+      c.ice += c.symbols[day] == kIce;
+    }
+  }
   std::int64_t with_value = 0, largest_day = -1;
   float largest = 0.0f;
   float* sorted = c.sorted.data();
@@ -123,11 +143,13 @@ void gather(const Run& run, std::int32_t column, const std::vector<std::int32_t>
 }
 
 // The values of the days of a pixel column: lowest and highest of those with a value, and
-// whether a day has none.
+// whether a day has none; whether a day with a value came estimated, or under ice.
 struct Range {
   float lo = 0.0f;
   float hi = -1.0f;  // below 0: no day has a value
   bool missing = false;
+  bool estimated = false;
+  bool ice = false;
   bool any() const { return hi >= 0.0f; }
 };
 
@@ -143,7 +165,15 @@ Range range_of(const float* v, std::int64_t n) {
       missing = true;
     }
   }
-  return {lo, hi, missing};
+  return {lo, hi, missing, false, false};
+}
+
+void mark_symbols(Range& r, const float* v, const std::uint8_t* symbol, std::int64_t n) {
+  for (std::int64_t d = 0; d < n; ++d) {
+    if (!(v[d] >= 0.0f)) continue;
+    r.estimated = r.estimated || symbol[d] == kEstimated;
+    r.ice = r.ice || symbol[d] == kIce;
+  }
 }
 
 // The median of the n values at v, which it reorders.
@@ -175,6 +205,16 @@ void put_heading(std::string& out, const Run& run, std::int64_t columns, std::in
   end_line(out, "\"/>");
   open_text(out, 30, 88, " font-size=\"11\"");
   end_line(out, "days without a value: below 0 in the release file, -1.000 where neither station file gave one</text>");
+  out += "<rect x=\"10\" y=\"95\" width=\"14\" height=\"2\" fill=\"";
+  out += kEstimatedColour;
+  end_line(out, "\"/>");
+  open_text(out, 30, 100, " font-size=\"11\"");
+  end_line(out, "estimated (E)</text>");
+  out += "<rect x=\"120\" y=\"95\" width=\"14\" height=\"2\" fill=\"";
+  out += kIceColour;
+  end_line(out, "\"/>");
+  open_text(out, 140, 100, " font-size=\"11\"");
+  end_line(out, "under ice (B): days with a value that their station record gives that symbol</text>");
 }
 
 // A line at the start of every year (and at the end of the last) through all the rows, and the
@@ -234,10 +274,54 @@ void put_tooltip(std::string& out, const Run& run, std::int32_t column, ColumnVa
   rec::put_fixed_plain(out, median(c.sorted.data(), c.with_value), 3);
   out += " of the ";
   put_count(out, c.with_value, "day", "days");
-  out += " with a value; ";
+  out += " with a value, ";
+  rec::put_int_plain(out, c.estimated);
+  out += " estimated (E) and ";
+  rec::put_int_plain(out, c.ice);
+  out += " under ice (B); ";
   put_count(out, days - c.with_value, "day", "days");
   end_line(out, " without one</title>");
 }
+
+// The runs of pixel columns that hold a day of one kind, as one path of strokes at height y:
+// the first run from its place, each later one from where the one before ended.
+struct MarkRuns {
+  std::int64_t y = 0;
+  std::string path;
+  std::int64_t run_start = -1, marks_end = -1;
+
+  explicit MarkRuns(std::int64_t at) : y(at) {}
+
+  // Pixel column p holds such a day, or not (the column past the last one holds none).
+  void at(std::int64_t p, bool on, const Scale& s) {
+    if (on && run_start < 0) run_start = p;
+    if (on || run_start < 0) return;
+    if (marks_end < 0) {
+      path += 'M';
+      rec::put_int_plain(path, kPlotLeft + run_start * s.width);
+      path += ' ';
+      rec::put_int_plain(path, y);
+    } else {
+      path += 'm';
+      rec::put_int_plain(path, (run_start - marks_end) * s.width);
+      path += " 0";
+    }
+    path += 'h';
+    rec::put_int_plain(path, (p - run_start) * s.width);
+    marks_end = p;
+    run_start = -1;
+  }
+  void put(std::string& out, const char* colour, std::string_view width) const {
+    if (path.empty()) return;
+    out += "<path stroke=\"";
+    out += colour;
+    out += "\" stroke-width=\"";
+    out += width;
+    out += "\" fill=\"none\" d=\"";
+    out += path;
+    end_line(out, "\"/>");
+  }
+};
 
 void put_row(std::string& out, const Run& run, std::int32_t column, ColumnValues& c,
              const std::vector<std::int64_t>& first_day, const Scale& s) {
@@ -263,8 +347,8 @@ void put_row(std::string& out, const Run& run, std::int32_t column, ColumnValues
 
   // The bands, one vertical stroke per pixel column with a value, each from its pixel
   // column's lowest to its highest value; relative moves keep the path short.
-  std::string marks;  // the runs of pixel columns that hold a day without a value
-  std::int64_t run_start = -1, marks_end = -1;
+  MarkRuns missing_marks(y + kMarkY), estimated_marks(y + kEstimatedY), ice_marks(y + kIceY);
+  const bool symbols = c.estimated > 0 || c.ice > 0;
   bool band_open = false;
   std::int64_t last_column = 0, last_bottom = 0;
   for (std::int64_t p = 0; p <= s.columns; ++p) {
@@ -272,26 +356,14 @@ void put_row(std::string& out, const Run& run, std::int32_t column, ColumnValues
     if (p < s.columns) {
       const std::int64_t first = p * s.days, end = std::min(s.total_days, first + s.days);
       r = range_of(c.values.data() + first, end - first);
+      if (symbols) mark_symbols(r, c.values.data() + first, c.symbols.data() + first, end - first);
     }
-    const bool missing = r.missing, any = r.any();
+    const bool any = r.any();
     const float lo = r.lo, hi = r.hi;
-    if (missing && run_start < 0) run_start = p;
-    if (!missing && run_start >= 0) {
-      // The first run from its place, each later one from where the one before ended.
-      if (marks_end < 0) {
-        marks += 'M';
-        rec::put_int_plain(marks, kPlotLeft + run_start * s.width);
-        marks += ' ';
-        rec::put_int_plain(marks, y + kMarkY);
-      } else {
-        marks += 'm';
-        rec::put_int_plain(marks, (run_start - marks_end) * s.width);
-        marks += " 0";
-      }
-      marks += 'h';
-      rec::put_int_plain(marks, (p - run_start) * s.width);
-      marks_end = p;
-      run_start = -1;
+    missing_marks.at(p, r.missing, s);
+    if (symbols) {
+      estimated_marks.at(p, r.estimated, s);
+      ice_marks.at(p, r.ice, s);
     }
     if (!any) continue;
     const std::int64_t top = y + kPlotHeight - 1 - pixel_row(hi, c.largest);
@@ -319,13 +391,9 @@ void put_row(std::string& out, const Run& run, std::int32_t column, ColumnValues
     last_bottom = bottom;
   }
   if (band_open) end_line(out, "\"/>");
-  if (!marks.empty()) {
-    out += "<path stroke=\"";
-    out += kMissingColour;
-    out += "\" stroke-width=\"4\" fill=\"none\" d=\"";
-    out += marks;
-    end_line(out, "\"/>");
-  }
+  missing_marks.put(out, kMissingColour, "4");
+  estimated_marks.put(out, kEstimatedColour, "2");
+  ice_marks.put(out, kIceColour, "2");
   end_line(out, "</g>");
 }
 
@@ -348,6 +416,7 @@ void put_rows(std::string& out, const Run& run, std::int32_t first, std::int32_t
   ColumnValues c;
   c.values.resize(static_cast<std::size_t>(days.total));
   c.sorted.resize(static_cast<std::size_t>(days.total));
+  if (run.symbols.any) c.symbols.resize(static_cast<std::size_t>(days.total));
   for (std::int32_t i = first; i <= last; ++i) {
     gather(run, i, days.day_counts, days.first_day, c);
     put_row(out, run, i, c, days.first_day, s);

@@ -1,6 +1,6 @@
 // The release picture of a long run: about 1,000 pixels for 40 years, a one-day spike kept as
-// the top of its pixel column's band, days without a value marked under the row, and the
-// tooltip's figures.
+// the top of its pixel column's band, days without a value, estimated and under ice marked under
+// the row, and the tooltip's figures.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -75,6 +75,11 @@ TEST(ReleasePicture, FortyYearsInAThousandPixelsKeepAOneDaySpike) {
     for (std::int32_t d = 1; d <= 366; ++d) run.OUTARRAY.set(k, d, 1, k == 10 ? 2.0f : 10.0f);
   run.OUTARRAY.set(20, 196, 1, 1000.0f);
   for (std::int32_t d = 61; d <= 63; ++d) run.OUTARRAY.set(30, d, 1, -1.0f);
+  // The spike estimated, and a day without a value marked so too, which is neither counted nor
+  // marked; every day of 1971 under ice.
+  run.symbols.set(20, 196, 1, kEstimated);
+  run.symbols.set(30, 62, 1, kEstimated);
+  for (std::int32_t d = 1; d <= 365; ++d) run.symbols.set(1, d, 1, kIce);
   GapReport report;
   report.wanted = true;
   report.first_year = 1971;
@@ -94,11 +99,11 @@ TEST(ReleasePicture, FortyYearsInAThousandPixelsKeepAOneDaySpike) {
   // 14,610 days, 3 without a value; the mean of 14,240 days of 10, 366 of 2 and the spike.
   EXPECT_EQ(groups[0]->child("title")->text,
             "05AB001 (lake 1): largest 1000.000 on 1990-07-15; mean 9.867 and median 10.000 of the 14607 days with "
-            "a value; 3 days without one");
+            "a value, 1 estimated (E) and 365 under ice (B); 3 days without one");
 
   std::vector<const xml::Element*> paths;
   groups[0]->collect("path", paths);
-  ASSERT_EQ(paths.size(), 2u);  // the bands, then the marks
+  ASSERT_EQ(paths.size(), 4u);  // the bands, then the marks: missing, estimated, under ice
   long across = 0;
   const std::vector<Stroke> band = strokes(paths[0]->attrs.at("d"), across);
   ASSERT_GE(band.size(), 900u);
@@ -120,6 +125,15 @@ TEST(ReleasePicture, FortyYearsInAThousandPixelsKeepAOneDaySpike) {
   EXPECT_GE(across, 1);
   EXPECT_LE(across, 2);
   EXPECT_EQ(paths[1]->attrs.at("stroke"), "#a50026");
+  // The spike's pixel column alone is marked estimated; 1971's 365 days are the first 25 pixel
+  // columns of 15 days, marked under ice in one run.
+  EXPECT_EQ(paths[2]->attrs.at("stroke"), "#762a83");
+  EXPECT_TRUE(strokes(paths[2]->attrs.at("d"), across).empty());
+  EXPECT_EQ(across, 1);
+  EXPECT_EQ(paths[3]->attrs.at("stroke"), "#35978f");
+  EXPECT_EQ(paths[3]->attrs.at("d").find('m'), std::string::npos) << paths[3]->attrs.at("d");
+  strokes(paths[3]->attrs.at("d"), across);
+  EXPECT_EQ(across, 25);
 }
 
 // With a second processor the later half of the rows is made on a thread of its own, or both

@@ -13,6 +13,10 @@ inline constexpr const char* kColours[7] = {"#a50026", "#d73027", "#f46d43", "#f
 inline constexpr const char* kClassNames[7] = {"none", "under 25%", "25-50%", "50-75%", "75-95%", "95-100%", "all"};
 inline constexpr int kNoneClass = 0;
 inline constexpr int kAllClass = 6;
+// The days with a value that came estimated (E) or under ice (B): colours apart from the red of
+// missing days and from the shares' scale.
+inline constexpr const char* kEstimatedColour = "#762a83";
+inline constexpr const char* kIceColour = "#35978f";
 
 // A lake identifier as text of a picture: trailing blanks dropped, the characters XML gives a
 // meaning to escaped, and any byte that is not printable ASCII shown as '?'.

@@ -294,6 +294,14 @@ void HydatReader::take_row() {
     if (!whole(3, no_days)) fail(where(y, mo) + ": NO_DAYS \"" + text(s, 3) + "\" is not a whole number");
     if (no_days < days) days = static_cast<int>(no_days < 0 ? 0 : no_days);
   }
+  // Values on days the month has but NO_DAYS leaves out stay out, as NO_DAYS says; the
+  // station's warning names them.
+  if (station_ != nullptr) {
+    PastNoDays past{y, mo, no_days, 0};
+    for (int d = days; d < days_in_month(y, mo); ++d)
+      if (sqlite3_column_type(s.st, 4 + 2 * d) != SQLITE_NULL) past.days |= std::uint32_t{1} << d;
+    if (past.days != 0) share_of(*station_, source_).past_no_days.push_back(past);
+  }
   Month& m = month_;
   m.year = y;
   m.month = mo;

@@ -1,5 +1,6 @@
 #include "import/import_report.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -152,6 +153,55 @@ std::string later_flows(const Station& station, const std::string& table, const 
 
 }  // namespace
 
+namespace {
+
+// "12 days in 3 months, left out: 2012-02 day 29 (NO_DAYS 28), 2013-03 days 21-24, 26-31 (NO_DAYS
+// 20), ...": the first kMonthsNamed months named, the others counted.
+std::string past_no_days_text(const std::vector<PastNoDays>& months) {
+  constexpr std::size_t kMonthsNamed = 12;
+  std::int64_t days = 0;
+  for (const PastNoDays& m : months) days += std::popcount(m.days);
+  std::string text;
+  rec::put_int_plain(text, days);
+  text += days == 1 ? " day in " : " days in ";
+  rec::put_int_plain(text, static_cast<std::int64_t>(months.size()));
+  text += months.size() == 1 ? " month, left out: " : " months, left out: ";
+  for (std::size_t k = 0; k < months.size() && k < kMonthsNamed; ++k) {
+    const PastNoDays& m = months[k];
+    if (k > 0) text += ", ";
+    rec::put_int_plain(text, m.year, 4);
+    text += '-';
+    rec::put_int_plain(text, m.month, 2);
+    text += std::popcount(m.days) == 1 ? " day " : " days ";
+    // Days in a row as "21-31".
+    bool first = true;
+    for (int d = 1; d <= 31; ++d) {
+      if ((m.days >> (d - 1) & 1u) == 0) continue;
+      int last = d;
+      while (last < 31 && (m.days >> last & 1u) != 0) ++last;
+      if (!first) text += ", ";
+      first = false;
+      rec::put_int_plain(text, d);
+      if (last > d) {
+        text += '-';
+        rec::put_int_plain(text, last);
+      }
+      d = last;
+    }
+    text += " (NO_DAYS ";
+    rec::put_int_plain(text, m.no_days);
+    text += ')';
+  }
+  if (months.size() > kMonthsNamed) {
+    text += " and ";
+    rec::put_int_plain(text, static_cast<std::int64_t>(months.size() - kMonthsNamed));
+    text += " more";
+  }
+  return text;
+}
+
+}  // namespace
+
 std::vector<std::string> station_warnings(const Station& station, const std::string& table,
                                           const std::vector<std::string>& sources, bool fill, bool hydat_given) {
   std::vector<std::string> warnings;
@@ -198,6 +248,11 @@ std::vector<std::string> station_warnings(const Station& station, const std::str
          ", which was there, is kept; --replace makes it anew from the sources given";
     warnings.push_back(std::move(w));
   }
+  for (const SourceShare& share : station.sources)
+    if (!share.past_no_days.empty())
+      warnings.push_back(at + ": " + sources[static_cast<std::size_t>(share.source)] +
+                         " holds flow values on days past their month's NO_DAYS, " +
+                         past_no_days_text(share.past_no_days));
   if (!station.no_location.empty())
     warnings.push_back(at + ": HYDAT has no location of the station (STATIONS holds " + station.no_location +
                        "): the table's location is not checked");

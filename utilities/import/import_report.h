@@ -33,7 +33,8 @@ std::string station_where(const Station& station, const std::string& table);
 // missing_stations_warning); a download of its water levels where it has flows; levels but no
 // flows (a level gauge); a row of the table (named table) that spells the identifier in other
 // letter case than the first; each later source that also holds flows of it and gives no day;
-// the days a kept Flow_ file keeps out; HYDAT's station without a location; a row with a
+// the days a kept Flow_ file keeps out; the days past a month's NO_DAYS that a HYDAT source
+// holds values on, left out; HYDAT's station without a location; a row with a
 // latitude beyond 90 degrees, or more than kFarKilometres from HYDAT's location of the station
 // (with a longitude of the other sign or latitude and longitude swapped when that puts it
 // within kFarKilometres).

@@ -48,6 +48,15 @@ struct StationFile {
   std::string unreadable;  // why its days cannot be told; empty when they can
 };
 
+// A month of a station whose HYDAT row holds values on days its NO_DAYS leaves out: those days
+// are not taken.
+struct PastNoDays {
+  int year = 0;
+  int month = 0;
+  std::int64_t no_days = 0;
+  std::uint32_t days = 0;  // bit d - 1: day d holds a value
+};
+
 // What a source holds of a station, and what became of it.
 struct SourceShare {
   int source = -1;
@@ -60,6 +69,8 @@ struct SourceShare {
   // A download whose rows of the station are water levels alone, though the station has flows
   // (in another source or a file there): the wrong download, not a level gauge.
   bool level_download = false;
+  // HYDAT's months with values past NO_DAYS, in the order read.
+  std::vector<PastNoDays> past_no_days;
 };
 
 struct Station {

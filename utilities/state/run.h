@@ -10,6 +10,7 @@
 #include "records/source.h"
 #include "records/text.h"
 #include "records/durable_file.h"
+#include "state/day_symbols.h"
 #include "state/filled_days.h"
 #include "state/lake_tables.h"
 #include "state/station_record.h"
@@ -51,6 +52,7 @@ struct Run {
   ValueArray OUTARRAY;
   bool DATA_FOUND = false;  // some stored value is 0 or more
   FilledDays filled_by_flow;  // the days the flow files filled, for the gap report
+  DaySymbols symbols;  // the symbol of each stored day, for the reports
   // has_record[i - 1]: a station pass placed a record of lake i (rules-table order) in the value
   // array, whatever its value; set by the run's own thread where a placed record's value is taken
   // in. It tells a lake whose files hold no record of it for the run's years from one whose

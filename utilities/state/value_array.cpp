@@ -59,6 +59,7 @@ void create_value_array(Run& run) {
   // With no lakes nothing is ever indexed, however many years the range holds.
   a.years = static_cast<std::int32_t>(std::min<std::int64_t>(years, std::numeric_limits<std::int32_t>::max()));
   a.lakes = static_cast<std::int32_t>(lakes);
+  if (!start_day_symbols(run)) stop_run(run, kStopValueArray, array_cause(years, lakes, true));
   run.has_record.assign(static_cast<std::size_t>(lakes), 0);
   run.unread_layout.assign(static_cast<std::size_t>(lakes), std::string());
 }

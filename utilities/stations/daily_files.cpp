@@ -87,14 +87,15 @@ bool store_daily_record(LakeScan& scan, const rec::FileRecords& file, std::strin
   std::int32_t k = 0, slot = 0;
   const Placed placed = place_record(scan, k, slot);
   if (placed != Placed::yes) return placed == Placed::no;
-  // Stored whatever it is: an empty value (-1) or a later record for the same day replaces
-  // what an earlier record put there.
+  // Stored whatever it is, with its symbol (the fifth field): an empty value (-1) or a later
+  // record for the same day replaces what an earlier record put there.
+  const std::uint8_t symbol = record_symbol(scan, raw, flow_text, 6);
   if (scan.run != nullptr)
-    store_daily_value(*scan.run, scan.i, {k, slot, s.FLOW});
+    store_daily_value(*scan.run, scan.i, {k, slot, s.FLOW, symbol});
   else if (scan.days != nullptr && slot <= DayBlock::kDaySlots && k <= scan.days->years)
-    scan.days->store(k, slot, s.FLOW);
+    scan.days->store(k, slot, s.FLOW, symbol);
   else
-    scan.values->push_back({k, slot, s.FLOW});
+    scan.values->push_back({k, slot, s.FLOW, symbol});
   rec::write_list_numbers(*scan.log, {k, s.YEAR, slot, scan.i}, s.FLOW, flow_text);
   scan.logged();
   return true;
@@ -121,11 +122,19 @@ void store_daily_block(Run& run, std::int32_t i, const DayBlock& days) {
   host::prepare_pages(to, bytes);
   std::memcpy(to, days.bits.data() + days.first, bytes);
   if (days.valued) run.DATA_FOUND = true;
+  // The symbols likewise, into the lake's part of DaySymbols, which the block's symbols are laid
+  // out as; the export is the first to write that part too.
+  if (days.symbolled && run.symbols.data) {
+    std::memcpy(run.symbols.data.get() + run.symbols.index(1, 1, i) + days.symbols_first,
+                days.symbols.data() + days.symbols_first, days.symbols_end - days.symbols_first);
+    run.symbols.any = true;
+  }
 }
 
 void store_daily_value(Run& run, std::int32_t i, const StationValue& v) {
   run.has_record[static_cast<std::size_t>(i - 1)] = 1;
   run.OUTARRAY.set(v.k, v.slot, i, v.flow);
+  run.symbols.set(v.k, v.slot, i, v.symbol);
   if (v.flow >= 0.0f) run.DATA_FOUND = true;
 }
 

@@ -17,35 +17,43 @@ void write_error_record(LakeScan& scan) {
   scan.logged();
 }
 
-bool fill_gap(LakeScan& scan, const rec::FileRecords&, std::string_view) {
+bool fill_gap(LakeScan& scan, const rec::FileRecords&, std::string_view raw) {
   StationRecord& s = *scan.s;
+  std::string_view flow_text;
   // A failed read leaves FLOW at -1, so the record fills nothing; it is placed all the same.
-  if (read_record_fields(scan, false, nullptr) != 0) {
+  if (read_record_fields(scan, false, nullptr, &flow_text) != 0) {
     if (!scan.known.REC_ID || !scan.known.date()) return false;
     write_error_record(scan);
   }
   std::int32_t k = 0, slot = 0;
   const Placed placed = place_record(scan, k, slot);
   if (placed != Placed::yes) return placed == Placed::no;
-  if (scan.run != nullptr)
-    fill_flow_value(*scan.run, scan.i, {k, slot, s.FLOW});
-  else
-    scan.values->push_back({k, slot, s.FLOW});
+  // A fourth field, where the file has one, is the day's symbol: read for a day the record
+  // fills, or may fill once the run takes a reader's values.
+  if (scan.run == nullptr) {
+    scan.values->push_back({k, slot, s.FLOW, record_symbol(scan, raw, flow_text, 5)});
+  } else if (fill_flow_value(*scan.run, scan.i, {k, slot, s.FLOW, kNoSymbol})) {
+    if (const std::uint8_t symbol = record_symbol(scan, raw, flow_text, 5); symbol != kNoSymbol)
+      scan.run->symbols.set(k, slot, scan.i, symbol);
+  }
   return true;
 }
 
 }  // namespace
 
-void fill_flow_value(Run& run, std::int32_t i, const StationValue& v) {
+bool fill_flow_value(Run& run, std::int32_t i, const StationValue& v) {
   run.has_record[static_cast<std::size_t>(i - 1)] = 1;
   // Only a day without data takes the value: the first pass's values of 0 or more stay.
   float value = run.OUTARRAY(v.k, v.slot, i);
-  if (value < 0.0f) {
+  const bool fills = value < 0.0f;
+  if (fills) {
     run.filled_by_flow.mark(v.k, v.slot, i);
     value = v.flow;
     run.OUTARRAY.set(v.k, v.slot, i, value);
+    run.symbols.set(v.k, v.slot, i, v.symbol);
   }
   if (value >= 0.0f) run.DATA_FOUND = true;
+  return fills;
 }
 
 void name_flow_file(const rec::Text<7>& id, rec::Text<512>& line, rec::Text<60>& name) {

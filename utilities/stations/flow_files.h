@@ -18,5 +18,6 @@ void name_flow_file(const rec::Text<7>& id, rec::Text<512>& line, rec::Text<60>&
 // The record loop over an open flow file, its header skipped.
 void scan_flow_file(LakeScan& scan, rec::FileRecords& file);
 
-// A value of lake i that a scan working ahead kept, as the pass fills it in.
-void fill_flow_value(Run& run, std::int32_t i, const StationValue& v);
+// A value of lake i that a scan working ahead kept, as the pass fills it in, with its symbol.
+// True when the day took it.
+bool fill_flow_value(Run& run, std::int32_t i, const StationValue& v);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -35,11 +37,17 @@ void DayBlock::start(std::int32_t year_count) {
   if (years != year_count || bits.size() != size) {
     years = year_count;
     bits.assign(size, 0);
-  } else if (first != end) {
-    std::fill(bits.begin() + static_cast<std::ptrdiff_t>(first), bits.begin() + static_cast<std::ptrdiff_t>(end), 0u);
+    symbols.clear();
+  } else {
+    if (first != end)
+      std::fill(bits.begin() + static_cast<std::ptrdiff_t>(first), bits.begin() + static_cast<std::ptrdiff_t>(end), 0u);
+    if (symbolled)
+      std::fill(symbols.begin() + static_cast<std::ptrdiff_t>(symbols_first),
+                symbols.begin() + static_cast<std::ptrdiff_t>(symbols_end), kNoSymbol);
   }
   first = end = 0;
   valued = false;
+  symbolled = false;
 }
 
 bool open_station_file(const rec::Text<60>& name, rec::FileRecords& file) {
@@ -299,6 +307,17 @@ int read_unknown_fields(LakeScan& scan, bool with_text, rec::ReadError* err) {
   scan.fields_known = known.REC_ID && (known.REC_TEXT || !with_text) && known.date();
   s = a;
   return status;
+}
+
+std::uint8_t read_record_symbol(const LakeScan& scan, std::string_view raw, std::size_t item) {
+  std::string_view record = scan.record;
+  // The record's own characters: CHR is blank after them.
+  if (!raw.empty() && raw.size() < record.size()) record = record.substr(0, raw.size());
+  rec::ListItem items[8];
+  if (item >= std::size(items)) return kNoSymbol;
+  const std::size_t n = rec::list_items(record, std::span<rec::ListItem>(items, item + 1));
+  if (n <= item || items[item].null) return kNoSymbol;
+  return symbol_of(items[item].text);
 }
 
 Placed place_record(LakeScan& scan, std::int32_t& k, std::int32_t& slot) {

@@ -20,6 +20,7 @@
 #include "records/out_file.h"
 #include "records/source.h"
 #include "records/text.h"
+#include "state/day_symbols.h"
 #include "state/station_record.h"
 #include "state/value_array.h"
 #include "stations/station_layout.h"
@@ -42,11 +43,13 @@ struct KnownState {
   bool date() const { return YEAR && MONTH && DAY; }
 };
 
-// A value a record puts into the value array for lake i, kept by a reader working ahead.
+// A value a record puts into the value array for lake i, with its symbol, kept by a reader
+// working ahead.
 struct StationValue {
   std::int32_t k = 0;
   std::int32_t slot = 0;
   float flow = 0.0f;
+  std::uint8_t symbol = kNoSymbol;
 };
 
 // A reader's stored daily values of one lake in slots 1..kDaySlots, laid out as the lake's part
@@ -59,13 +62,34 @@ struct DayBlock {
   std::vector<std::uint32_t> bits;  // zero: a slot no value was stored in
   std::size_t first = 0, end = 0;   // the stretch written, empty when first == end
   bool valued = false;              // a value of 0 or more was stored
+  // The stored values' symbols, laid out as the lake's part of the run's DaySymbols (slot
+  // fastest, then year index); sized with the first symbol, all kNoSymbol outside the stretch
+  // [symbols_first, symbols_end) that symbols were stored in.
+  std::vector<std::uint8_t> symbols;
+  bool symbolled = false;  // a symbol was stored
+  std::size_t symbols_first = 0, symbols_end = 0;
 
   // Ready for a lake of a value array of that many years.
   void start(std::int32_t year_count);
-  // Stores the value of year index k, slot 1..kDaySlots.
-  void store(std::int32_t k, std::int32_t slot, float flow) {
+  // Stores the value of year index k, slot 1..kDaySlots, and its symbol.
+  void store(std::int32_t k, std::int32_t slot, float flow, std::uint8_t symbol) {
     const std::size_t at = static_cast<std::size_t>(k - 1) + static_cast<std::size_t>(years) * static_cast<std::size_t>(slot - 1);
     bits[at] = std::bit_cast<std::uint32_t>(flow) ^ ValueArray::kMissingBits;
+    const std::size_t day = static_cast<std::size_t>(k - 1) * kDaySlots + static_cast<std::size_t>(slot - 1);
+    if (symbol != kNoSymbol) {
+      if (symbols.size() != bits.size()) symbols.assign(bits.size(), kNoSymbol);
+      symbols[day] = symbol;
+      if (!symbolled) {
+        symbols_first = day;
+        symbols_end = day + 1;
+      } else {
+        symbols_first = day < symbols_first ? day : symbols_first;
+        symbols_end = day + 1 > symbols_end ? day + 1 : symbols_end;
+      }
+      symbolled = true;
+    } else if (symbolled) {
+      symbols[day] = kNoSymbol;
+    }
     if (first == end) {
       first = at;
       end = at + 1;
@@ -168,6 +192,31 @@ inline int read_record_fields(LakeScan& scan, bool with_text, rec::ReadError* er
   const rec::RealReadAs flow{s.FLOW, flow_text != nullptr ? *flow_text : unused};
   if (with_text) return rec::read_list_of(scan.record, err, s.REC_ID, s.REC_TEXT, s.YEAR, s.MONTH, s.DAY, flow);
   return rec::read_list_of(scan.record, err, s.REC_ID, s.YEAR, s.MONTH, s.DAY, flow);
+}
+
+// The symbol of a matching record: its list item number `item` (from 0), the one after FLOW's,
+// as a list-directed read would take it; kNoSymbol when the record has no such item or it is
+// empty. raw is the record as read (empty after a failed read), flow_text the characters FLOW
+// was read from when the read kept them: then the common shapes, nothing after FLOW, an empty
+// field or a field of one letter, are taken where FLOW ends, without reading the record again.
+std::uint8_t read_record_symbol(const LakeScan& scan, std::string_view raw, std::size_t item);
+inline std::uint8_t record_symbol(const LakeScan& scan, std::string_view raw, std::string_view flow_text,
+                                  std::size_t item) {
+  if (!raw.empty() && !flow_text.empty()) {
+    // FLOW's characters lie in the record, which holds raw's characters from its start.
+    const char* const record = scan.record.data();
+    const std::size_t size = raw.size() < scan.record.size() ? raw.size() : scan.record.size();
+    const std::size_t after = static_cast<std::size_t>(flow_text.data() + flow_text.size() - record);
+    if (after == size) return kNoSymbol;
+    if (record[after] == ',') {
+      if (after + 1 == size || record[after + 1] == ',') return kNoSymbol;
+      if (after + 2 == size || record[after + 2] == ',') {
+        const std::uint8_t symbol = letter_symbol(record[after + 1]);
+        if (symbol != kNotALetter) return symbol;
+      }
+    }
+  }
+  return read_record_symbol(scan, raw, item);
 }
 
 enum class Placed { yes, no, unknown };

@@ -1,11 +1,13 @@
 #include "stations/station_files.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "records/input.h"
 #include "stations/station_fixture.h"
+#include "stations/station_readers.h"
 #include "support/platform.h"
 
 namespace {
@@ -108,6 +110,73 @@ TEST_F(StationFiles, ChrAndLineHoldEachRecordBlankFilled) {
   EXPECT_EQ(matched_full_line, want_chr);
   EXPECT_EQ(std::string(run.station.CHR.data(), 512), chr);
   EXPECT_EQ(std::string(run.LINE.view()), line);
+}
+
+}  // namespace
+
+namespace {
+
+// The symbol each record gives its day, through both passes, on one processor and with readers
+// working ahead (the daily export's values in a block, the flow file's kept one by one): the
+// daily export's fifth field, the flow file's fourth where it has one; a later record that
+// replaces a value replaces its symbol.
+TEST_F(StationFiles, EachStoredDayKeepsItsRecordsSymbol) {
+  struct Day {
+    const char* daily;  // the export's records of day d of January 2004, after "05AB001,1,2004/01/dd"
+    const char* flow;   // the flow file's, after "05AB001,2004-01-dd"
+    float value;
+    std::uint8_t symbol;
+  } days[] = {
+      {",1.5,E", nullptr, 1.5f, kEstimated},
+      {",1.5,A", nullptr, 1.5f, kPartialDay},
+      {",1.5,B", nullptr, 1.5f, kIce},
+      {",1.5,D", nullptr, 1.5f, kDry},
+      {",1.5,S", nullptr, 1.5f, kOtherSymbol},
+      {",1.5,e", nullptr, 1.5f, kEstimated},
+      {",1.5,\"B\"", nullptr, 1.5f, kIce},
+      {",1.5, B ", nullptr, 1.5f, kIce},            // blanks around a value
+      {",1.5", nullptr, 1.5f, kNoSymbol},           // no fifth field
+      {",1.5,", nullptr, 1.5f, kNoSymbol},          // an empty one
+      {",1.5,,B", nullptr, 1.5f, kNoSymbol},        // the sixth field is no symbol
+      {",1.5,EB", nullptr, 1.5f, kOtherSymbol},
+      {",,E", nullptr, -1.0f, kEstimated},          // kept with the day, which has no value
+      {",1.5 E", nullptr, 1.5f, kEstimated},        // a blank separates values too
+      {",1.5E0,B", nullptr, 1.5f, kIce},            // a value of another form
+      {",1.5,B\n05AB001,1,2004/01/16,2.5,", nullptr, 2.5f, kNoSymbol},  // replaced, with none
+      {",1.5,\n05AB001,1,2004/01/17,2.5,A", nullptr, 2.5f, kPartialDay},
+      {nullptr, ",3.5,E", 3.5f, kEstimated},        // the flow file's fourth field
+      {nullptr, ",3.5", 3.5f, kNoSymbol},
+      {nullptr, ",3.5,", 3.5f, kNoSymbol},
+      {",1.5,B", ",3.5,E", 1.5f, kIce},             // the export's value stays, and its symbol
+      {",-2.5,E", ",3.5,A", 3.5f, kPartialDay},     // a negative one is filled, its symbol too
+      {nullptr, ",,E\n05AB001,2004-01-23,4.5,D", 4.5f, kDry},  // the first gives no value
+  };
+  std::string daily = " ID,PARAM,Date,Flow,SYM\n", flow = "ID,Date,Flow,SYM\n";
+  for (std::size_t d = 1; d <= std::size(days); ++d) {
+    const std::string date = (d < 10 ? "0" : "") + std::to_string(d);
+    if (days[d - 1].daily != nullptr) daily += "05AB001,1,2004/01/" + date + days[d - 1].daily + "\n";
+    if (days[d - 1].flow != nullptr) flow += "05AB001,2004-01-" + date + days[d - 1].flow + "\n";
+  }
+  file("05AB001_Daily_Flow_ts.csv", daily);
+  file("Flow_05AB001.csv", flow);
+  for (int readers : {1, 3}) {
+    SCOPED_TRACE(readers);
+    ::Run r;
+    r.n = 1;
+    r.lakes.IDSTA.resize(1);
+    r.lakes.COLUMNUNITS.resize(1);
+    r.lakes.COLUMNTYPE.resize(1);
+    r.lakes.IDSTA(1) = "05AB001";
+    r.START_YEAR = r.END_YEAR = 2004;
+    r.year_count = 1;
+    read_station_files(r, readers);
+    for (std::int32_t d = 1; d <= static_cast<std::int32_t>(std::size(days)); ++d) {
+      EXPECT_EQ(r.OUTARRAY(1, d, 1), days[d - 1].value) << "day " << d;
+      EXPECT_EQ(r.symbols(1, d, 1), days[d - 1].symbol) << "day " << d;
+    }
+    EXPECT_EQ(r.symbols(1, 366, 1), kNoSymbol);
+    EXPECT_TRUE(r.symbols.any);
+  }
 }
 
 }  // namespace
