@@ -6,11 +6,13 @@
 
 #include "host/host.h"
 #include "host/host_files.h"
+#include "import/shown_text.h"
 #include "import/station_list.h"
 #include "records/durable_file.h"
 #include "records/format.h"
 #include "records/line_end.h"
 #include "records/line_problem.h"
+#include "records/source.h"
 #include "records/out_file.h"
 
 namespace {
@@ -44,6 +46,12 @@ RulesTable read_rules_table(const std::string& name) {
     return table;
   }
   table.exists = true;
+  // A new file put in place of a table of several names would be the table under this name
+  // alone, the others keeping the old one without a word.
+  if (const int names = host::link_count(host::link_target(host_path(table.name))); names > 1)
+    throw rec::Failure(table.name + " is one file under " + std::to_string(names) +
+                       " names (hard links): the table written anew would leave the other names the old one; make it "
+                       "a file of its own (or a symbolic link to the shared table) and run again");
   TableProblem problem;
   std::vector<std::string> warnings;  // the table's own, not this command's to give
   if (!read_rules_rows(table.name, table.rows, problem, warnings)) {
@@ -97,17 +105,16 @@ std::string table_with_rows(const RulesTable& table, const std::vector<std::stri
 
   // The bytes as they are, then the rows, each ended as the table's lines are.
   std::string bytes = table.bytes;
-  const std::size_t lf = bytes.find('\n');
-  const std::string end = lf == std::string::npos ? std::string(rec::kLineEnd) : lf > 0 && bytes[lf - 1] == '\r' ? "\r\n" : "\n";
+  const std::string end(row_line_end(bytes));
   long line = 0;
-  for (char c : bytes) line += c == '\n';
+  for (char c : bytes) line += c == end.back();
   // A table of nothing but perhaps a byte-order mark gets the header, which the run skips; one
   // whose last line has no line end gets one there, and its own last row none.
   bool open_end = false;
   if (rec::without_utf8_mark(bytes).empty()) {
     bytes += std::string(kRulesHeader) + end;
     ++line;
-  } else if (bytes.back() != '\n') {
+  } else if (bytes.back() != end.back()) {
     open_end = true;
     bytes += end;
     ++line;
@@ -129,9 +136,32 @@ std::string table_with_rows(const RulesTable& table, const std::vector<std::stri
   return bytes;
 }
 
+std::string_view row_line_end(std::string_view bytes) {
+  if (rec::lines_end_in_cr(bytes)) return "\r";
+  const std::size_t lf = bytes.find('\n');
+  if (lf == std::string_view::npos) return rec::kLineEnd;
+  return lf > 0 && bytes[lf - 1] == '\r' ? "\r\n" : "\n";
+}
+
+void lock_rules_table(const std::string& name, FileLock& lock) {
+  std::string table = find_input(name);
+  if (table.empty()) table = name;
+  // Beside the file a link names, where every --add that changes it, through any link, looks.
+  LockHolder holder;
+  const int err = lock.take(host::link_target(host_path(table)), kRulesLockWait, holder);
+  if (err == EBUSY) {
+    const std::string by = holder.named ? "tarnex stations --add, process " + std::to_string(holder.process) + " of " +
+                                              blank_controls(holder.machine) + ","
+                                        : "another tarnex stations --add";
+    throw rec::Failure(holder.lock + " is there: " + by + " is changing " + table +
+                       "; run again once it has ended (should none run any more, delete " + holder.lock + ")");
+  }
+  if (err != 0) throw rec::Failure("cannot write " + table + ".lock: " + host::error_text(err));
+}
+
 void write_rules_table(const std::string& name, const std::string& bytes) {
   DurableFile file;
-  if (int err = file.open(name); err != 0) throw rec::Failure("cannot write " + name + ": " + std::strerror(err));
+  if (int err = file.open(name); err != 0) throw rec::Failure("cannot write " + name + ": " + host::error_text(err));
   file.out().direct(bytes);
   file.commit();
 }

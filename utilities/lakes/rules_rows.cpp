@@ -53,6 +53,7 @@ int RulesFile::open(std::string_view name) {
   int fd = -1;
   if (int status = open_input(name_, fd); status != 0) return status;
   file_.attach(fd, name_, true);
+  lone_cr_ = file_.end_records_at_lone_cr();
   // Line 1 is a header, whatever it holds; its fields name the columns in warnings.
   columns_.clear();
   std::string_view header;
@@ -109,8 +110,14 @@ TableProblem RulesFile::problem(const RulesRow& row, const rec::ReadError& err) 
   // Where the read failed: at the value it could not read, or, out of values, where the row began.
   const long failed = err.value.empty() && row.line != 0 ? row.line : err.record;
   rec::LineProblem look;
-  if (!rec::find_line_problem(name_, {true, kValues, true}, failed, look)) look.cause = rec::describe_read_error(err, "the table");
+  if (!rec::find_line_problem(name_, {true, kValues, true, true}, failed, look)) look.cause = rec::describe_read_error(err, "the table");
   return {look.line, look.text, look.cause};
+}
+
+std::string lone_cr_warning(std::string_view name) {
+  const std::string shown(rec::trim_right(name));
+  return shown + ": its lines end in CR alone (a spreadsheet's \"Macintosh\" CSV), read as lines all the same; save " +
+         shown + " as \"CSV UTF-8\" for other programs";
 }
 
 bool read_rules_rows(std::string_view name, std::vector<RulesRow>& rows, TableProblem& problem,
@@ -123,6 +130,7 @@ bool read_rules_rows(std::string_view name, std::vector<RulesRow>& rows, TablePr
   }
   // The run reads as many rows as there are lines holding more than blanks after the header:
   // a row that takes values from the lines after it leaves the last rows without a line.
+  if (table.lines_end_in_cr()) warnings.push_back(lone_cr_warning(name));
   for (;;) {
     RulesRow row;
     if (!rows.empty()) row.STA_NO = rows.back().STA_NO;  // the run keeps one station number

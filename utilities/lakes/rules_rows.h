@@ -31,11 +31,14 @@ struct TableProblem {
 
 // Every row of the rules table `name` (looked up as the run looks it up), read with the run's row
 // read (the same twelve values and rules) but without console lines, log or stops. False with
-// `problem` set when the table cannot be read. Warnings the run would give (an empty cell, a row
-// without an identifier) are appended to `warnings` as their text without the
+// `problem` set when the table cannot be read. Warnings the run would give (lines that end in CR
+// alone, an empty cell, a row without an identifier) are appended to `warnings` as their text without the
 // "tarnex: warning: " prefix.
 bool read_rules_rows(std::string_view name, std::vector<RulesRow>& rows, TableProblem& problem,
                      std::vector<std::string>& warnings);
+
+// The warning, without "tarnex: warning: ", on a table whose lines end in CR alone.
+std::string lone_cr_warning(std::string_view name);
 
 // The table open for its rows: line 1, the header, taken; then one row after the other.
 class RulesFile {
@@ -57,6 +60,10 @@ class RulesFile {
   // failed and what it met there.
   TableProblem problem(const RulesRow& row, const rec::ReadError& err) const;
 
+  // Whether the table's lines end in CR alone (a spreadsheet's "Macintosh" CSV), which are read
+  // as lines all the same.
+  bool lines_end_in_cr() const { return lone_cr_; }
+
   // Lines holding more than blanks that the rows read so far have taken: the rows the run
   // counts, once the table has been read to its end.
   long rows_seen() const { return rows_seen_; }
@@ -67,4 +74,5 @@ class RulesFile {
   std::vector<std::string> columns_;  // the header's column names
   std::string first_;                 // the first line of the row read last
   long rows_seen_ = 0;
+  bool lone_cr_ = false;
 };

@@ -21,6 +21,7 @@ struct LineRules {
   bool header = false;     // line 1 is a header: its fields name the columns, rows follow it
   std::size_t values = 0;  // the values a row needs; 0: rows are not counted
   bool csv = true;         // a table saved from a spreadsheet, else text written in an editor
+  bool lone_cr = false;    // lines end in CR alone when the file's first bytes do (as it is read)
 };
 
 struct LineProblem {
