@@ -30,6 +30,23 @@ std::string all_bytes(const std::string& name) {
   return bytes;
 }
 
+// What in an archive's identifier the run cannot take as it stands: a list-directed read of a
+// text ends at a comma, blank or slash and takes a quote for a delimiter, and the run keeps 7
+// characters of it. Empty when nothing.
+std::string unreadable_in(std::string_view id) {
+  if (id.size() > 7) return "of " + std::to_string(id.size()) + " characters";
+  for (std::size_t k = 0; k < id.size(); ++k) {
+    const auto c = static_cast<unsigned char>(id[k]);
+    const auto next = k + 1 < id.size() ? static_cast<unsigned char>(id[k + 1]) : 0;
+    if (c < 0x20 || c == 0x7F || (c == 0xC2 && next >= 0x80 && next <= 0x9F)) return "holding a control character";
+    if (c == ',') return "holding a comma";
+    if (c == '"' || c == '\'') return "holding a quote";
+    if (c == ' ') return "holding a blank";
+    if (c == '/') return "holding a slash";
+  }
+  return {};
+}
+
 std::string names(const std::vector<std::string>& ids) {
   std::string text;
   for (const std::string& id : ids) text += (text.empty() ? "" : ", ") + id;
@@ -90,8 +107,12 @@ std::string table_with_rows(const RulesTable& table, const std::vector<std::stri
       unknown.push_back(ids[k]);
       continue;
     }
+    if (const std::string what = unreadable_in(without_blanks(s->id)); !what.empty())
+      throw rec::Failure(hydat + " lists the identifier \"" + blank_controls(s->id) + "\", " + what +
+                         ", which the run cannot take as it stands (it reads at most 7 characters, without commas, "
+                         "quotes, blanks, slashes or control characters)");
     if (!s->located)
-      throw rec::Failure(s->id + " has no location in " + hydat + " (LATITUDE, LONGITUDE): write its row by hand");
+      throw rec::Failure(blank_controls(s->id) + " has no location in " + hydat + " (LATITUDE, LONGITUDE): write its row by hand");
     added.push_back({s, 0, 0, 0});
   }
   if (!unknown.empty()) throw rec::Failure("not in " + hydat + ": " + names(unknown));
@@ -129,7 +150,7 @@ std::string table_with_rows(const RulesTable& table, const std::vector<std::stri
     rec::put_fixed_plain(bytes, a.station->latitude, 4);
     bytes += ',';
     rec::put_int_plain(bytes, a.sta_no);
-    bytes += "," + a.station->id + ",,,,,,,,,";
+    bytes += "," + std::string(without_blanks(a.station->id)) + ",,,,,,,,,";
     bytes += a.station->name.empty() ? "\"\"" : csv_cell(a.station->name);
     if (k + 1 < added.size() || !open_end) bytes += end;
   }
