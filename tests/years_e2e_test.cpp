@@ -196,6 +196,42 @@ TEST(YearlyFiles, TableWhoseLinesEndInCrAlone) {
   }
 }
 
+// Windows reaches a path of more than 259 characters only when long paths are turned on, and a
+// temporary file's name is longer than its file's: a set-up deep enough that the yearly file's
+// full path fits and its temporary file's does not still gets its yearly files.
+TEST(YearlyFiles, TemporaryFilePastTheWindowsPathLimit) {
+#ifndef _WIN32
+  GTEST_SKIP() << "POSIX hosts have no limit on a path's length that a temporary file's name passes";
+#else
+  e2e::TempDir dir;
+  // The temporary file's name adds ".~tarnex-", the machine's tag, "-", at least one digit of
+  // the process id and ".tmp" to the file's: the yearly file's full path is made that much
+  // less one within the limit.
+  const std::size_t ending = 9 + machine_tag(host::machine_name()).size() + 1 + 1 + 4;
+  const std::size_t yearly = host::kWindowsPathLimit + 1 - ending;
+  const std::string tail = "\\resrl\\20040101_rel.tb0";
+  fs::path root = fs::absolute(dir.path);
+  ASSERT_LT(root.string().size() + tail.size() + 2, yearly);
+  while (root.string().size() + tail.size() < yearly) {
+    const std::size_t room = yearly - tail.size() - root.string().size();
+    root /= std::string(room > 61 ? 60 : room - 1, 'd');
+  }
+  ASSERT_EQ(root.string().size() + tail.size(), yearly) << root.string();
+  const fs::path wsc = root / "resrl" / "WSC_data";
+  fs::create_directories(wsc);
+  fs::create_directories(root / "level");
+  e2e::write_file(wsc / "lake_rules.csv", "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH\n"
+                                          "-97.5,49.25,1,05AB123,1.5,2,3,4,5,254,250,10\n");
+  // No station file: with a short machine name its path (in the working folder, deeper than the
+  // yearly files) would pass the limit itself; the lake's days are -1 and no report is written.
+  const e2e::Result r = e2e::run_tarnex(wsc, "n\n2004\n2004\n1\n");
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(files_under(root), (std::set<std::string>{"level/20040101_ill.pt2", "resrl/20040101_rel.tb0",
+                                                      "resrl/WSC_data/Tarnex_info.txt", "resrl/WSC_data/lake_rules.csv"}));
+  EXPECT_EQ(split_lines(e2e::read_file(root / "resrl" / "20040101_rel.tb0")).size(), 36u);
+#endif
+}
+
 // A yearly file of an earlier run that another program holds open (a viewer, a spreadsheet)
 // is kept as it was, and the run ends with a report that names it: no file is half replaced
 // and no temporary file stays.
