@@ -1,7 +1,6 @@
 #include "import/station_writer.h"
 
-#include <cstring>
-
+#include "host/host.h"
 #include "records/format.h"
 #include "records/out_file.h"
 
@@ -23,7 +22,7 @@ void StationWriter::begin(Station& station, int source) {
 void StationWriter::open_file() {
   if (station_->keep) return;
   if (int err = file_.open(station_->file_name); err != 0)
-    throw rec::Failure("cannot write " + station_->file_name + ": " + std::strerror(err));
+    throw rec::Failure("cannot write " + station_->file_name + ": " + host::error_text(err));
   file_.out().buffer() += fill_ ? kFillHeader : kDailyHeader;
   open_ = true;
 }
