@@ -102,7 +102,7 @@ std::string link_target(const std::string& path);
 int link_count(const std::string& path);
 // Gives the file at onto what the file at of allows and shows beside its content, before onto
 // replaces it: on POSIX hosts its permission bits and, where its owner may give it, its group;
-// on Windows its attributes (hidden, archive, ..., read-only aside) and its security descriptor
+// on Windows its attributes (hidden, system, not indexed) and its security descriptor
 // (the owner and group where the user may set them). 0 when of does not exist; else 0 or the
 // error number.
 int keep_permissions(const std::string& of, const std::string& onto);

@@ -462,10 +462,12 @@ int keep_permissions(const std::string& of, const std::string& onto) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? 0 : error_number(error);
   }
   // Read-only aside: a new file that may not be deleted could not be removed when it fails to
-  // go in place (and a read-only file is never replaced).
-  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  if (!SetFileAttributesW(to.c_str(), (a & kKept) != 0 ? a & kKept : FILE_ATTRIBUTE_NORMAL))
+  // go in place (and a read-only file is never replaced). The new file keeps its own archive
+  // bit, which tells backups that it changed.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD own = GetFileAttributesW(to.c_str());
+  if (own == INVALID_FILE_ATTRIBUTES) return error_number(GetLastError());
+  if ((a & kKept) != 0 && !SetFileAttributesW(to.c_str(), (own & ~DWORD{FILE_ATTRIBUTE_NORMAL}) | (a & kKept)))
     return error_number(GetLastError());
   // The security descriptor as the file has it, inherited entries and all. A file system that
   // keeps none (FAT, some shares) has none to give or take.

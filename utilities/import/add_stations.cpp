@@ -168,8 +168,9 @@ void lock_rules_table(const std::string& name, FileLock& lock) {
   std::string table = find_input(name);
   if (table.empty()) table = name;
   // Beside the file a link names, where every --add that changes it, through any link, looks.
+  const std::string target = host::link_target(host_path(table));
   LockHolder holder;
-  const int err = lock.take(host::link_target(host_path(table)), kRulesLockWait, holder);
+  const int err = lock.take(target, kRulesLockWait, holder);
   if (err == EBUSY) {
     const std::string by = holder.named ? "tarnex stations --add, process " + std::to_string(holder.process) + " of " +
                                               blank_controls(holder.machine) + ","
@@ -177,7 +178,7 @@ void lock_rules_table(const std::string& name, FileLock& lock) {
     throw rec::Failure(holder.lock + " is there: " + by + " is changing " + table +
                        "; run again once it has ended (should none run any more, delete " + holder.lock + ")");
   }
-  if (err != 0) throw rec::Failure("cannot write " + table + ".lock: " + host::error_text(err));
+  if (err != 0) throw rec::Failure("cannot write " + target + ".lock: " + host::error_text(err));
 }
 
 void write_rules_table(const std::string& name, const std::string& bytes) {

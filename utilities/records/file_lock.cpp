@@ -60,12 +60,20 @@ int FileLock::take(const std::string& path, std::chrono::milliseconds wait, Lock
       fd_ = fd;
       return 0;
     }
-    if (made != EEXIST) return made;
-    const int removed = host::remove_left_over_lock(lock, found, left_over);
-    // Removed, or let go meanwhile: tried again at once (unless others keep taking it first).
-    if ((removed == 0 || removed == ENOENT) && ++freed < 100) continue;
-    if (removed != 0 && removed != EBUSY && removed != ENOENT) return removed;
-    if (std::chrono::steady_clock::now() >= until) break;
+    int refused = made;
+    if (made == EEXIST) {
+      const int removed = host::remove_left_over_lock(lock, found, left_over);
+      // Removed, or let go meanwhile: tried again at once (unless others keep taking it first).
+      if ((removed == 0 || removed == ENOENT) && ++freed < 100) continue;
+      refused = removed == 0 || removed == ENOENT ? EBUSY : removed;
+    }
+    // Windows refuses every open of a file that is being deleted (a lock just let go) with
+    // "access denied" for a moment: tried again too, as a lock that is held.
+    if (refused != EBUSY && refused != EACCES) return refused;
+    if (std::chrono::steady_clock::now() >= until) {
+      if (refused == EACCES) return EACCES;
+      break;
+    }
     std::this_thread::sleep_for(kRetry);
   }
   holder = {lock, false, 0, {}};
