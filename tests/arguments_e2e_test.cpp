@@ -108,6 +108,9 @@ TEST(AnswerOptions, PartlyGivenEqualTheWholePipedRun) {
       {"choice_2", choice_2, {"--rules", "2"}, first_three},
       {"example", "n\n2004\n2004\n1\n", {"--years", "2004"}, "n\n1\n"},
       {"example", "y\n2004\n2005\n1\n", {"--natural-flows=y", "--rules=1"}, "2004\n2005\n"},
+      // A word as the dialogue takes it: its first letter, in any letter case.
+      {"example", "Yes\n2004\n2005\n1\n", {"--natural-flows", "Yes"}, "2004\n2005\n1\n"},
+      {"example", "No\n2004\n2005\n1\n", {"--natural-flows=No", "--years", "2004-2005"}, "1\n"},
       {"example", "n\n2004\n2005\n1\n", all_four("n 2004 2005 1"), "x\n"},
   };
   for (const Case& c : cases) {
@@ -146,6 +149,45 @@ TEST(AnswerOptions, QuietShowsTheConsoleOnlyWhenTheRunFails) {
   EXPECT_NE(stopped.result.out.find("ios =  2"), std::string::npos) << stopped.result.out;
 }
 
+// --strict: a run that gave a warning ends with status 3, its files and lines as without it; a
+// quiet one then shows its console, as a stop does. Without a warning nothing changes.
+TEST(AnswerOptions, StrictEndsWithStatus3OnAWarning) {
+  for (const char* fixture : {"example", "warn_no_file"}) {
+    SCOPED_TRACE(fixture);
+    const e2e::RunPlan plan = plan_of(fixture);
+    Outcome want = run_on(fixture, plan.answers, {});
+    const bool warned = std::string(fixture) == "warn_no_file";
+    ASSERT_EQ(want.result.exit_code, 0);
+    ASSERT_EQ(want.result.err.empty(), !warned) << want.result.err;
+    if (warned) want.result.exit_code = 3;
+    expect_same(run_on(fixture, plan.answers, {"--strict"}), want);
+    // With --quiet: the console held back when nothing was warned of, shown whole when a warning
+    // fails the run.
+    if (!warned) want.result.out.clear();
+    expect_same(run_on(fixture, plan.answers, {"--quiet", "--strict"}), want);
+  }
+}
+
+// Under -C every line on standard error, warnings and stops among them, keeps its beginning and
+// names the folder, as the import's lines do; everything else is as in the folder itself.
+TEST(AnswerOptions, UnderDirectoryEveryLineNamesTheFolder) {
+  for (const char* fixture : {"warn_no_file", "missing_release_dir", "table_bare_separators"}) {
+    SCOPED_TRACE(fixture);
+    const e2e::RunPlan plan = plan_of(fixture);
+    Outcome want = run_on(fixture, plan.answers, {});
+    ASSERT_NE(want.result.err, "");
+    std::string named;
+    for (const std::string& line : e2e::split_lines(want.result.err)) {
+      std::size_t at = std::string("tarnex: ").size();
+      for (const char* word : {"warning: ", "stopped: "})
+        if (line.compare(at, std::string(word).size(), word) == 0) at += std::string(word).size();
+      named += line.substr(0, at) + "in '" + plan.cwd + "': " + line.substr(at) + "\n";
+    }
+    want.result.err = e2e::host_text(named);
+    expect_same(run_on(fixture, plan.answers, {"-C", plan.cwd}, true), want);
+  }
+}
+
 // Refused before anything is read or written: exit 2, one line, nothing on standard output, the
 // set-up as it was (no log, no yearly file).
 TEST(AnswerOptions, RefusedArgumentsChangeNothing) {
@@ -161,10 +203,10 @@ TEST(AnswerOptions, RefusedArgumentsChangeNothing) {
       {{"--yeras", "2004-2005"}, "tarnex: unknown option '--yeras'" + see},
       {{"2004"}, "tarnex: unexpected argument '2004'" + see},
       {{"--rules", "1", "--rules", "2"}, "tarnex: --rules given twice" + see},
-      {{"--natural-flows", "yes"}, "tarnex: --natural-flows takes y or n, not 'yes'" + see},
+      {{"--natural-flows", "yeah"}, "tarnex: --natural-flows takes y, yes, n or no, not 'yeah'" + see},
       {{"--rules", "1", "import", "Hydat.sqlite3"}, "tarnex: --rules is an option of the run, not of tarnex import" + see},
       {{"import"}, "tarnex: import: no SOURCE given (a HYDAT database or a CSV download); usage: tarnex import "
-                   "[-C DIR] [--rules 1|2] [--fill] [--replace] SOURCE...\n"},
+                   "[-C DIR] [--strict] [--rules 1|2] [--fill] [--replace] SOURCE...\n"},
       {{"-C", "no_such_folder", "--years", "2004"},
        "tarnex: cannot enter directory 'no_such_folder': No such file or directory\n"},
       {{"-C", "lake_rules.csv"}, "tarnex: cannot enter directory 'lake_rules.csv': Not a directory\n"},
@@ -303,7 +345,7 @@ TEST(AnswerOptions, EachOptionDocumentedAlike) {
                              e2e::read_file(e2e::source_dir() / "docs" / "running.md") +
                              e2e::read_file(e2e::source_dir() / "docs" / "import.md");
   for (const char* option : {"-C DIR", "--directory DIR", "--natural-flows y|n", "--years FIRST-LAST",
-                             "--years YEAR", "--rules 1|2", "--quiet", "-h", "--help", "--version", "--fill",
+                             "--years YEAR", "--rules 1|2", "--quiet", "--strict", "-h", "--help", "--version", "--fill",
                              "--replace", "--name TEXT", "--province XX", "--near LAT,LON", "--km N", "--csv",
                              "--add"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option << " in --help";

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kUsage = "usage: tarnex import [-C DIR] [--rules 1|2] [--fill] [--replace] SOURCE...";
+const std::string kUsage = "usage: tarnex import [-C DIR] [--strict] [--rules 1|2] [--fill] [--replace] SOURCE...";
 const std::string kMonthHeader =
     "ID,PARAM,TYPE,YEAR,DD,Jan,SYM,Feb,SYM,Mar,SYM,Apr,SYM,May,SYM,Jun,SYM,Jul,SYM,Aug,SYM,Sep,SYM,Oct,SYM,Nov,SYM,"
     "Dec,SYM\r\n";
@@ -326,6 +326,38 @@ TEST(ImportCsv, FileHeldOpenElsewhereIsKept) {
   EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "recent.csv", "05AA008_Daily_Flow_ts.csv",
                                                          "08MF005_Daily_Flow_ts.csv"}));
 #endif
+}
+
+// --strict: an import that gave a warning ends with status 3, its files written as without it;
+// one without a warning ends with 0. Under -C its warnings name the folder. A cleared row is no
+// station.
+TEST(ImportCsv, StrictAndTheFolderOfC) {
+  const std::string mf005 = "-120.1,49.1,1,08MF005,1,1,0,0,0,1,1,1\n";
+  e2e::StationData s(mf005 + ",,,,,,,,,,,,\n-120.2,49.2,2,09XX999,1,1,0,0,0,1,1,1\n");
+  e2e::write_file(s.wsc / "day.csv", kTwoStations);
+  const e2e::Result plain = e2e::run_tarnex(s.wsc, "", {"import", "day.csv"});
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  const std::string warning = "tarnex: import: warning: ";
+  ASSERT_TRUE(e2e::lf_text(plain.err).starts_with(warning)) << plain.err;
+  EXPECT_EQ(e2e::split_lines(plain.err).size(), 1u) << plain.err;
+  EXPECT_NE(plain.out.find("2 stations of lake_rules.csv"), std::string::npos) << plain.out;
+  const std::string written = e2e::read_file(s.wsc / "08MF005_Daily_Flow_ts.csv");
+
+  const e2e::Result strict = e2e::run_tarnex(s.wsc, "", {"import", "--strict", "--replace", "day.csv"});
+  EXPECT_EQ(strict.exit_code, 3);
+  EXPECT_EQ(strict.err, plain.err);
+  EXPECT_EQ(e2e::read_file(s.wsc / "08MF005_Daily_Flow_ts.csv"), written);
+
+  const e2e::Result named =
+      e2e::run_tarnex(s.dir.path, "", {"-C", "resrl/WSC_data", "--strict", "import", "--replace", "day.csv"});
+  EXPECT_EQ(named.exit_code, 3);
+  EXPECT_EQ(e2e::lf_text(named.err),
+            warning + "in 'resrl/WSC_data': " + e2e::lf_text(plain.err).substr(warning.size()));
+
+  e2e::write_file(s.wsc / "lake_rules.csv", "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH\n" + mf005);
+  const e2e::Result clean = e2e::run_tarnex(s.wsc, "", {"--strict", "import", "--replace", "day.csv"});
+  EXPECT_EQ(clean.exit_code, 0) << clean.err;
+  EXPECT_EQ(clean.err, "");
 }
 
 }  // namespace

@@ -167,7 +167,8 @@ TEST(ImportSources, ManySourcesOneOpenAtATime) {
 }
 
 // Started elsewhere with -C, a table or SOURCE that cannot be opened is named with the folder
-// it was looked for in; a SOURCE named from the root is named as it is.
+// it was looked for in; the line about a SOURCE named from the root names the folder, as every
+// line under -C does, before it.
 TEST(ImportSources, WhatCannotBeOpenedNamesTheFolderOfC) {
   e2e::StationData s(kTable);
   const std::string absolute = (s.dir.path / "gone.csv").string();
@@ -179,7 +180,8 @@ TEST(ImportSources, WhatCannotBeOpenedNamesTheFolderOfC) {
        "lake_rules_vantu.csv in 'resrl/WSC_data': cannot be opened: No such file or directory"},
       {{"import", "-C", "resrl/WSC_data", "flow.csv"},
        "flow.csv in 'resrl/WSC_data': cannot open: No such file or directory"},
-      {{"import", "--directory=resrl/WSC_data", absolute}, absolute + ": cannot open: No such file or directory"},
+      {{"import", "--directory=resrl/WSC_data", absolute},
+       "in 'resrl/WSC_data': " + absolute + ": cannot open: No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);

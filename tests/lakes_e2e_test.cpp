@@ -92,6 +92,53 @@ TEST(RulesTable, HeaderOnlyBlankLinesAndExtraValues) {
   }
 }
 
+// A spreadsheet saves CSV with the list separator of its regional settings: a table whose header
+// has semicolons and no comma is read with ';' between cells and ',' or '.' as the decimal mark,
+// as the same table saved with commas, and says so once.
+TEST(RulesTable, SeparatorsAndDecimalMarks) {
+  const std::string as_commas = kHeader + kRow1 + kRow2;
+  const std::string semicolon_header = "x;y;station;id;c1;c2;c3;c4;c5;elev;datum;depth";
+  const std::string warned = "tarnex: warning: lake_rules.csv: read with ';' between cells and ',' or '.' as the "
+                             "decimal mark (the CSV of a spreadsheet whose decimal mark is the comma)\n";
+  struct Case {
+    const char* what;
+    std::string table;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"commas and points", as_commas, ""},
+      {"semicolons, decimal commas, CR LF and a byte-order mark",
+       "\xEF\xBB\xBF" + semicolon_header + "\r\n-97,5;49,25;1;05AB123;1,5;2;3;4;5;254;250;10\r\n" +
+           "-98,25;50,1;2;05AB124;0,5;2,5;3;4;5;255;251;11\r\n",
+       warned},
+      {"semicolons and points", semicolon_header + "\n-97.5;49.25;1;05AB123;1.5;2;3;4;5;254;250;10\n" +
+                                    "-98.25;50.1;2;05AB124;0.5;2.5;3;4;5;255;251;11\n",
+       warned},
+      {"semicolons, both marks, blanks, quotes and a name holding a semicolon",
+       semicolon_header + ";name\n -97,5 ; 49.25;1;\"05AB123\";1,5;2;3;4;5;254;250;10;\"LAC; NORD, SUD\"\n" +
+           "-98,25;50,1;2;'05AB124';0.5;2,5;3;4;5;255;251;11;L'ETANG\n",
+       warned},
+  };
+  LakeRun reference;
+  run_with(reference, {{"lake_rules.csv", as_commas}});
+  ASSERT_EQ(reference.result.exit_code, 0) << reference.result.err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LakeRun r;
+    run_with(r, {{"lake_rules.csv", c.table}});
+    EXPECT_EQ(r.result.exit_code, 0) << r.result.out;
+    EXPECT_EQ(e2e::lf_text(r.result.err), c.err + "tarnex: warning: the last year, 2004, is before the first, 2005: no "
+                                                   "yearly file was written; give the first year first\n");
+    EXPECT_EQ(r.log, reference.log);
+    EXPECT_EQ(r.result.out, reference.result.out);
+  }
+  // A header of commas keeps the comma table's read: its rows of semicolons are refused.
+  LakeRun mixed;
+  run_with(mixed, {{"lake_rules.csv", kHeader + "-97,5;49,25;1;05AB123;1,5;2;3;4;5;254;250;10\n"}});
+  EXPECT_EQ(mixed.result.exit_code, 1);
+  EXPECT_NE(mixed.result.err.find("semicolon separators or decimal commas"), std::string::npos) << mixed.result.err;
+}
+
 TEST(RulesTable, FourteenValuesAreReadFromTheFirstTwelve) {
   LakeRun r;
   run_with(r, {{"lake_rules.csv", kHeader + "-97.5,49.25,1,05AB123,1.5,2,3,4,5,254,250,10,77,88\n" + kRow2}});

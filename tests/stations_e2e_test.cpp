@@ -295,6 +295,11 @@ TEST(Stations, AddCases) {
   // Big-endian: the header line's line end is its last byte, so the run sees a header and no row.
   const std::string utf16 = std::string("\xFE\xFF\0L\0O\0N\0G\0,\0L\0A\0T\0\r\0\n", 22);
   const std::string largest = kHeader + "\n-97,50,2147483647,05AB001,1,1,0,0,0,1,1,1\n";
+  // A spreadsheet's CSV where the decimal mark is the comma, with rows it cleared at its end.
+  std::string semicolon_header = kHeader;
+  for (char& ch : semicolon_header) ch = ch == ',' ? ';' : ch;
+  const std::string french = "\xEF\xBB\xBF" + semicolon_header + "\r\n-97,5;50;1;05AB001;1;1;0;0;0;1;1;1;AB\r\n";
+  const std::string french_points = semicolon_header + "\n-97.5;50;1;05AB001;1;1;0;0;0;1;1;1\n";
   const std::string two_added = "2 rows" + kFillIn;
   const std::vector<Case> cases = {
       {"a new table: the example's header, the host's line ends",
@@ -329,6 +334,25 @@ TEST(Stations, AddCases) {
        crlf + assomption_row(2) + "\r\n" + bonnet_row(3) + "\r\n", "", ""},
       {"a last line without a line end: one after it, none after the last row", open_end, {"02OB011", "05OJ010"},
        open_end + "\r\n" + assomption_row(2) + "\r\n" + bonnet_row(3), "", ""},
+      // In a table of semicolons, its form: semicolons, and its decimal mark (a comma, unless its
+      // rows show points); the rows take the place of rows cleared after the last lake.
+      {"semicolons and decimal commas, in place of cleared rows", french + ";;;;;;;;;;;;\r\n\r\n ;;;;;;;;;;;\r\n",
+       {"05OJ010", "02OB011"},
+       french + "-96,0667;50,2667;2;05OJ010;;;;;;;;;LAC DU BONNET NEAR LAC DU BONNET\r\n" +
+           "-73,4300;46,0300;3;02OB011;;;;;;;;;\"RIVI\u00c8RE L'ASSOMPTION \u00c0 JOLIETTE\"\r\n",
+       "lake_rules.csv, line 3: lake 2, 05OJ010 LAC DU BONNET NEAR LAC DU BONNET, longitude -96.0667, latitude "
+       "50.2667, STA_NO 2\n"
+       "lake_rules.csv, line 4: lake 3, 02OB011 RIVI\u00c8RE L'ASSOMPTION \u00c0 JOLIETTE, longitude -73.4300, "
+       "latitude 46.0300, STA_NO 3\n"
+       "lake_rules.csv: " + two_added,
+       ""},
+      {"semicolons and decimal points", french_points, {"05OJ010"},
+       french_points + "-96.0667;50.2667;2;05OJ010;;;;;;;;;LAC DU BONNET NEAR LAC DU BONNET\n", "", ""},
+      {"in place of a cleared last row of 13 cells", rows + ",,,,,,,,,,,,\n", {"05OJ010"}, rows + bonnet_row(8) + "\n",
+       "lake_rules.csv, line 6: lake 4, 05OJ010 LAC DU BONNET NEAR LAC DU BONNET, longitude -96.0667, latitude "
+       "50.2667, STA_NO 8\n"
+       "lake_rules.csv: 1 row" + kFillIn,
+       ""},
       // Refused: one line, nothing written.
       {"in the table already, in other letter case", rows, {"02OB011", "05AB003"}, rows, "",
        "tarnex: stations: 05AB003 is in lake_rules.csv already: lake 3, line 5\n"},
@@ -415,7 +439,8 @@ TEST(Stations, AddToTheSecondTableBesideASubBasinList) {
 
 // From an empty station-data folder: --add makes the table (the archive named from -C's folder),
 // the import makes the station files, and the run reads the rows --add wrote: their coordinates
-// and identifiers in the log's echo and the release file, each empty cell warned of.
+// and identifiers in the log's echo and the release file, the empty cells of each row warned of
+// in one line.
 TEST(Stations, TheRunReadsTheRowsAddWrote) {
   e2e::TempDir dir;
   const fs::path wsc = dir.path / "resrl" / "WSC_data";
@@ -443,12 +468,9 @@ TEST(Stations, TheRunReadsTheRowsAddWrote) {
   EXPECT_EQ(tb0[37], std::string(20, ' ') + "     790.250      -1.000");
   EXPECT_EQ(tb0[38], std::string(20, ' ') + "      -1.000      -1.000");
 
-  std::string warned;
-  const char* columns[] = {"COEFF1", "COEFF2", "COEFF3", "COEFF4", "COEFF5", "INIT_ELEV", "DATUM", "DEPTH"};
-  for (int line : {2, 3})
-    for (int k = 0; k < 8; ++k)
-      warned += "tarnex: warning: lake_rules.csv, line " + std::to_string(line) + ": column " + std::to_string(k + 5) +
-                " (" + columns[k] + ") is empty; the run takes 0.0 for it\n";
+  const std::string warned =
+      "tarnex: warning: lake_rules.csv, line 2: COEFF1 to DEPTH are empty; each is taken as 0\n"
+      "tarnex: warning: lake_rules.csv, line 3: COEFF1 to DEPTH are empty; each is taken as 0\n";
   EXPECT_EQ(e2e::lf_text(run.err).substr(0, warned.size()), warned);
 }
 

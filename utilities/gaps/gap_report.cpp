@@ -8,13 +8,14 @@
 #include "host/host.h"
 #include "host/host_files.h"
 #include "records/durable_file.h"
+#include "state/standard_error.h"
 
 namespace {
 
 // The report is an aid beside the model's inputs: a file of it that cannot be written is
 // reported and the run's outcome stays as it is.
 void warn(std::string_view subject, const std::string& what) {
-  host::write_text(host::kStandardError, "tarnex: warning: " + std::string(subject) + ": " + what + "\n");
+  tell("tarnex: warning: " + std::string(subject) + ": " + what);
 }
 
 // True when the file was written and put in place.

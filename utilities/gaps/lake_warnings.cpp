@@ -15,11 +15,12 @@
 #include "records/format.h"
 #include "records/source.h"
 #include "state/run.h"
+#include "state/standard_error.h"
 #include "stations/station_files.h"
 
 namespace {
 
-void warn(const std::string& text) { host::write_text(host::kStandardError, "tarnex: warning: " + text + "\n"); }
+void warn(const std::string& text) { tell("tarnex: warning: " + text); }
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

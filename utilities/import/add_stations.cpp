@@ -8,6 +8,7 @@
 #include "host/host_files.h"
 #include "import/shown_text.h"
 #include "import/station_list.h"
+#include "records/cell_separator.h"
 #include "records/durable_file.h"
 #include "records/format.h"
 #include "records/line_end.h"
@@ -47,6 +48,22 @@ std::string unreadable_in(std::string_view id) {
   return {};
 }
 
+// The station's name as the table's last cell: quoted where it holds a separator or a quote.
+std::string name_cell(const std::string& name, char separator) {
+  if (name.empty()) return "\"\"";
+  std::string cell = csv_cell(name);
+  if (separator == ';' && cell.front() != '"' && name.find(';') != std::string::npos) cell = '"' + name + '"';
+  return cell;
+}
+
+// A number of the row with the table's decimal mark.
+void put_number(std::string& out, float value, int decimals, char decimal) {
+  const std::size_t start = out.size();
+  rec::put_fixed_plain(out, value, decimals);
+  for (std::size_t k = start; k < out.size(); ++k)
+    if (out[k] == '.') out[k] = decimal;
+}
+
 std::string names(const std::vector<std::string>& ids) {
   std::string text;
   for (const std::string& id : ids) text += (text.empty() ? "" : ", ") + id;
@@ -71,7 +88,7 @@ RulesTable read_rules_table(const std::string& name) {
                        "a file of its own (or a symbolic link to the shared table) and run again");
   TableProblem problem;
   std::vector<std::string> warnings;  // the table's own, not this command's to give
-  if (!read_rules_rows(table.name, table.rows, problem, warnings)) {
+  if (!read_rules_rows(table.name, table.rows, problem, warnings, &table.cleared_from)) {
     if (problem.line > 0)
       throw rec::Failure(table.name + ", line " + std::to_string(problem.line) + ": \"" + problem.text +
                          "\": " + problem.cause);
@@ -82,6 +99,28 @@ RulesTable read_rules_table(const std::string& name) {
   if (rec::looks_utf16(table.bytes))
     throw rec::Failure(table.name + ": the file is UTF-16 text; save it as CSV UTF-8");
   return table;
+}
+
+RowForm row_form(const RulesTable& table) {
+  const char eol = row_line_end(table.bytes).back();
+  const std::size_t lf = table.bytes.find(eol);
+  const char separator = rec::cell_separator(rec::without_utf8_mark(table.bytes.substr(0, lf)));
+  if (separator != ';') return {};
+  // The first number of a row that has a decimal mark tells it: columns 1, 2 and 5 to 12.
+  std::string_view rest = lf == std::string::npos ? std::string_view() : std::string_view(table.bytes).substr(lf + 1);
+  while (!rest.empty()) {
+    const std::size_t end = rest.find(eol);
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    for (int cell = 0; cell < 12; ++cell) {
+      const std::string_view value = line.substr(0, line.find(';'));
+      if (cell != 2 && cell != 3 && value.find(',') != std::string_view::npos) return {';', ','};
+      if (cell != 2 && cell != 3 && value.find('.') != std::string_view::npos) return {';', '.'};
+      if (value.size() == line.size()) break;
+      line.remove_prefix(value.size() + 1);
+    }
+  }
+  return {';', ','};
 }
 
 std::string table_with_rows(const RulesTable& table, const std::vector<std::string>& ids,
@@ -124,11 +163,20 @@ std::string table_with_rows(const RulesTable& table, const std::vector<std::stri
     throw rec::Failure(table.name + ": STA_NO " + std::to_string(sta_no) +
                        " leaves no larger whole number a row can hold (2147483647 at most)");
 
-  // The bytes as they are, then the rows, each ended as the table's lines are.
+  // The bytes as they are up to the cleared rows after the last lake, if any, then the rows, each
+  // ended as the table's lines are.
   std::string bytes = table.bytes;
   const std::string end(row_line_end(bytes));
   long line = 0;
-  for (char c : bytes) line += c == end.back();
+  if (table.cleared_from > 0) {
+    std::size_t cut = 0;
+    for (; line + 1 < table.cleared_from; ++line) cut = bytes.find(end.back(), cut) + 1;
+    bytes.resize(cut);
+  } else {
+    for (char c : bytes) line += c == end.back();
+  }
+  const RowForm form = row_form(table);
+  const std::string separator(1, form.separator);
   // A table of nothing but perhaps a byte-order mark gets the header, which the run skips; one
   // whose last line has no line end gets one there, and its own last row none.
   bool open_end = false;
@@ -145,13 +193,14 @@ std::string table_with_rows(const RulesTable& table, const std::vector<std::stri
     a.line = ++line;
     a.lake = static_cast<long>(table.rows.size() + k + 1);
     a.sta_no = ++sta_no;
-    rec::put_fixed_plain(bytes, a.station->longitude, 4);
-    bytes += ',';
-    rec::put_fixed_plain(bytes, a.station->latitude, 4);
-    bytes += ',';
+    put_number(bytes, a.station->longitude, 4, form.decimal);
+    bytes += separator;
+    put_number(bytes, a.station->latitude, 4, form.decimal);
+    bytes += separator;
     rec::put_int_plain(bytes, a.sta_no);
-    bytes += "," + std::string(without_blanks(a.station->id)) + ",,,,,,,,,";
-    bytes += a.station->name.empty() ? "\"\"" : csv_cell(a.station->name);
+    bytes += separator + std::string(without_blanks(a.station->id));
+    for (int cell = 0; cell < 9; ++cell) bytes += separator;
+    bytes += name_cell(a.station->name, form.separator);
     if (k + 1 < added.size() || !open_end) bytes += end;
   }
   return bytes;

@@ -21,6 +21,7 @@ struct RulesTable {
   bool exists = false;
   std::string bytes;   // every byte of it, byte-order mark and line ends included
   std::vector<RulesRow> rows;  // the rows the run reads from it
+  long cleared_from = 0;  // the first line of the cleared rows after the last lake, which are none; or 0
 };
 
 // How long --add waits for another that changes the table.
@@ -31,6 +32,15 @@ inline constexpr std::chrono::milliseconds kRulesLockWait{1000};
 // that holds it as long as kRulesLockWait. Throws rec::Failure with the line that names the lock
 // and who holds it, or why it cannot be made.
 void lock_rules_table(const std::string& name, FileLock& lock);
+
+// How the rows --add writes are spelt: the table's separator between cells, and the decimal
+// mark of its rows (a table of semicolons is a spreadsheet's whose decimal mark is the comma,
+// unless its rows show points).
+struct RowForm {
+  char separator = ',';
+  char decimal = '.';
+};
+RowForm row_form(const RulesTable& table);
 
 // Reads the table named name (lake_rules.csv or lake_rules_vantu.csv), looked up as the run looks
 // it up; a table that is not there is one to make. Throws rec::Failure with the line that says
@@ -52,7 +62,8 @@ struct AddedRow {
 // twelfth is an empty cell inside the row (a trailing one the run would not take as a value).
 // A table made anew gets the example's header; the rows end as the table's first line does
 // (CR LF or LF; the host's in a table without one), and a table whose last line has no line end
-// keeps it so. Throws rec::Failure with the line that refuses it all: an identifier given
+// keeps it so. The rows take the place of cleared rows after the last lake, and have the
+// table's form (row_form). Throws rec::Failure with the line that refuses it all: an identifier given
 // twice, already in the table or not in the catalogue, a station without a location, a STA_NO
 // beyond a 32-bit integer. hydat names the archive in those lines.
 std::string table_with_rows(const RulesTable& table, const std::vector<std::string>& ids,

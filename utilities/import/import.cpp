@@ -20,11 +20,12 @@
 #include "records/line_end.h"
 #include "records/out_file.h"
 #include "records/durable_file.h"
+#include "state/standard_error.h"
 #include "stations/station_layout.h"
 
 namespace {
 
-void report(const std::string& text) { host::write_text(host::kStandardError, "tarnex: import: " + text + "\n"); }
+void report(const std::string& text) { tell("tarnex: import: " + text); }
 
 constexpr std::string_view kLayoutsRead =
     "tarnex import reads a HYDAT database, a web-service download (ID,Date,Parameter,Value,Symbol) and the "
@@ -126,6 +127,7 @@ int import_files(const ImportOptions& options, rec::OutFile& console) {
 
   StationSet stations;
   for (const RulesRow& row : rows) {
+    if (row.cleared) continue;  // a row cleared rather than deleted names no station
     // A name such as ../05AB_Daily_Flow_ts.csv would write outside the folder, over a file
     // there, and C:05AB names a drive on Windows: such a row's lake gets nothing.
     if (const std::string w = unplain_identifier(row, table); !w.empty()) {

@@ -1,4 +1,4 @@
-// The command line of `tarnex import [-C DIR] [--rules 1|2] [--fill] [--replace] SOURCE...`.
+// The command line of `tarnex import [-C DIR] [--strict] [--rules 1|2] [--fill] [--replace] SOURCE...`.
 #pragma once
 
 #include <span>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr std::string_view kImportUsage = "usage: tarnex import [-C DIR] [--rules 1|2] [--fill] [--replace] SOURCE...";
+inline constexpr std::string_view kImportUsage = "usage: tarnex import [-C DIR] [--strict] [--rules 1|2] [--fill] [--replace] SOURCE...";
 
 struct ImportOptions {
   int rules = 1;         // 1: lake_rules.csv, 2: lake_rules_vantu.csv

@@ -13,10 +13,11 @@
 #include "import/stations_options.h"
 #include "records/line_end.h"
 #include "records/out_file.h"
+#include "state/standard_error.h"
 
 namespace {
 
-void report(const std::string& text) { host::write_text(host::kStandardError, "tarnex: stations: " + text + "\n"); }
+void report(const std::string& text) { tell("tarnex: stations: " + text); }
 
 
 int search(const StationsOptions& options, rec::OutFile& console) {

@@ -19,10 +19,13 @@ struct RulesRow {
   rec::Text<7> IDSTA;
   float COEFF1 = 0, COEFF2 = 0, COEFF3 = 0, COEFF4 = 0, COEFF5 = 0, COEFF6 = 0, COEFF7 = 0, COEFF8 = 0;
   long line = 0;  // the row's line in the file, from 1
+  // A row cleared rather than deleted: separators and blanks alone, read as a row of its own
+  // whose values stay as the row started.
+  bool cleared = false;
 };
 
 // Why a table cannot be read: the line (from 1; 0 when the file itself cannot be opened), the
-// line's first 60 characters, and the cause with its fix.
+// line as messages quote it, and the cause with its fix.
 struct TableProblem {
   long line = 0;
   std::string text;
@@ -32,10 +35,19 @@ struct TableProblem {
 // Every row of the rules table `name` (looked up as the run looks it up), read with the run's row
 // read (the same twelve values and rules) but without console lines, log or stops. False with
 // `problem` set when the table cannot be read. Warnings the run would give (lines that end in CR
-// alone, an empty cell, a row without an identifier) are appended to `warnings` as their text without the
-// "tarnex: warning: " prefix.
+// alone, a table of semicolons, empty cells, a row without an identifier, cleared rows after the last lake) are
+// appended to `warnings` as their text without the "tarnex: warning: " prefix. Cleared rows
+// before the last lake are rows (row.cleared): the lakes after them keep their numbers; those
+// after it are not, and `cleared_from`, when given, is set to the line of the first of them
+// (0 when there is none).
 bool read_rules_rows(std::string_view name, std::vector<RulesRow>& rows, TableProblem& problem,
-                     std::vector<std::string>& warnings);
+                     std::vector<std::string>& warnings, long* cleared_from = nullptr);
+
+// The warning that a table of semicolons was read as one of commas, and how.
+std::string semicolon_table_warning(std::string_view name);
+
+// The warning that the cleared rows on the lines given, after the last lake, are not lakes.
+std::string cleared_rows_warning(std::string_view name, const std::vector<long>& lines);
 
 // The warning, without "tarnex: warning: ", on a table whose lines end in CR alone.
 std::string lone_cr_warning(std::string_view name);
@@ -49,12 +61,19 @@ class RulesFile {
 
   // Reads the next row into `row`: one list-directed read of the twelve values from the next
   // line holding more than blanks (row.line), a line with fewer values taking the rest from
-  // the lines after it. An empty cell leaves its value as `row` held it. The read's status.
+  // the lines after it. An empty cell leaves its value as `row` held it; a cleared line is a
+  // row of its own (row.cleared) that leaves every value so. The read's status.
   int next(RulesRow& row, rec::ReadError* err);
 
-  // What the row read last holds silently, as warning texts: each empty cell with its column
-  // and the value kept, or a missing identifier.
+  // What the row read last holds silently, as warning texts: one for its empty cells, by their
+  // columns' names, with the values kept, or one for a missing identifier. None for a cleared
+  // row, which is the caller's to judge.
   void warnings(const RulesRow& row, std::vector<std::string>& out) const;
+
+  // The table's separator between cells: ',' or, in a table saved so, ';'.
+  char separator() const { return separator_; }
+  // The first line of the row read last as the read took it; a cleared row's as it stands.
+  std::string_view first_line() const { return first_; }
 
   // After a failed read: where the table shows why it cannot be read, or else where the read
   // failed and what it met there.
@@ -72,7 +91,9 @@ class RulesFile {
   rec::FileRecords file_;
   std::string name_;
   std::vector<std::string> columns_;  // the header's column names
-  std::string first_;                 // the first line of the row read last
+  std::string first_;                 // the first line of the row read last, as the read took it
   long rows_seen_ = 0;
   bool lone_cr_ = false;
+  char separator_ = ',';
+  std::string list_line_;  // a line of semicolons as the read takes it
 };

@@ -58,6 +58,10 @@ TEST_F(RulesRows, SameRowsAsTheRun) {
       kHeader + ",,,,,,,,,,,\n-1,2,3,A,1,2,3,4,5,6,7,8\n-1,2,3,B,1,2,3,4,5,6,7,8\n",
       kHeader + "-1,2,12.5,A,1,2,3,4,5,6,7,8\n",                                // a real as the station number
       kHeader + "-93,1953;50,1625;1;05QA002;12,50;1,50;0,0;0,0;0,0;358,20;355,00;8,50\n",
+      // A spreadsheet's CSV where the decimal mark is the comma; cleared rows after the last lake.
+      "LONG;LAT;STA_NO;ID;C1;C2;C3;C4;C5;E;D;H\r\n-93,1953;50,1625;1;05QA002;12,50;1.5;;0;0;358,20;355;8,5;N\r\n"
+      ";;;;;;;;;;;;\r\n-1;2;3;'A;B';1;2;3;4;5;6;7;8\r\n;;;;;;;;;;;\r\n\r\n ; ;\r\n",
+      kHeader + "-1,2,3,A,1,2,3,4,5,6,7,8\n,,,,,,,,,,,\n\n,,,,,,,,,,,,\n",
       kHeader,
       "",
   };
@@ -88,12 +92,17 @@ TEST_F(RulesRows, SameRowsAsTheRun) {
 TEST_F(RulesRows, LinesStationNumbersAndWarnings) {
   e2e::write_file(dir.path / "Lake_Rules.csv",  // found as the run finds it, letter case aside
                   kHeader + "\n-94.5417,49.7508,7,05PE006,35.00,,0.0,0.0,0.0,323.10,318.30,11.20\n" +
-                      "  \n-95,50,,05PF063,80,1.55,0,0,0,254.8,250,6\n,,,,,,,,,,,,\n");
+                      "  \n-95,50,,05PF063,80,1.55,0,0,0,254.8,250,6\n,,,,,,,,,,,\n" +
+                      "-96,51,8,05PF064,,,,,,,,,NAME\n-97,52,9,,1,2,3,4,5,6,7,8\n,,,,,,,,,,,,\n\n , ,\n");
   std::vector<RulesRow> rows;
   TableProblem problem;
   std::vector<std::string> warnings;
-  ASSERT_TRUE(read_rules_rows("lake_rules.csv", rows, problem, warnings)) << problem.cause;
-  ASSERT_EQ(rows.size(), 3u);
+  long cleared_from = -1;
+  ASSERT_TRUE(read_rules_rows("lake_rules.csv", rows, problem, warnings, &cleared_from)) << problem.cause;
+  // The cleared row before the last lake is lake 3, read as a row of its own; those after it
+  // are no lakes.
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(cleared_from, 9);
   EXPECT_EQ(rows[0].line, 3);
   EXPECT_EQ(rows[0].IDSTA, "05PE006");
   EXPECT_EQ(rows[0].COEFF1, 35.0f);
@@ -102,12 +111,35 @@ TEST_F(RulesRows, LinesStationNumbersAndWarnings) {
   EXPECT_EQ(rows[1].STA_NO, 7);  // an empty station number keeps the one before, as the run's does
   EXPECT_EQ(rows[1].COEFF8, 6.0f);
   EXPECT_EQ(rows[2].line, 6);
+  EXPECT_TRUE(rows[2].cleared);
   EXPECT_TRUE(rows[2].IDSTA.is_blank());
+  EXPECT_EQ(rows[3].line, 7);
+  EXPECT_EQ(rows[3].IDSTA, "05PF064");
+  EXPECT_FALSE(rows[3].cleared);
+  // One warning a row, naming its empty cells.
   EXPECT_EQ(warnings, (std::vector<std::string>{
-                          "lake_rules.csv, line 3: column 6 (COEFF2) is empty; the run takes 0.0 for it",
-                          "lake_rules.csv, line 5: column 3 (STA_NO) is empty; the run takes 7 for it",
-                          "lake_rules.csv, line 6: the row has no identifier (column 4), so no station file is "
-                          "read for its lake; delete the row if it was cleared",
+                          "lake_rules.csv, line 3: COEFF2 is empty; it is taken as 0",
+                          "lake_rules.csv, line 5: STA_NO is empty; it is taken as 7, the row before's",
+                          "lake_rules.csv, line 7: COEFF1 to DEPTH are empty; each is taken as 0",
+                          "lake_rules.csv, line 8: the row has no identifier (column 4), so no station file is "
+                          "read for its lake; fill in its identifier",
+                          "lake_rules.csv, lines 9 and 11: cleared rows (separators alone) after the last lake: not "
+                          "lakes, passed over",
+                      }));
+}
+
+TEST_F(RulesRows, EmptyCellsNamedInRuns) {
+  e2e::write_file(dir.path / "lake_rules.csv",
+                  "LONG,LAT,STA_NO,ID,C1,C2\n,2,,A,,,,4,5,,7,8\n-1,,3,B,1,,3,,5,6,7,8\n");
+  std::vector<RulesRow> rows;
+  TableProblem problem;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(read_rules_rows("lake_rules.csv", rows, problem, warnings)) << problem.cause;
+  // Columns the header leaves without a name are named by their number.
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "lake_rules.csv, line 2: LONG, STA_NO, C1 to column 7 and column 10 are empty; each is "
+                          "taken as 0, STA_NO as 0, the row before's",
+                          "lake_rules.csv, line 3: LAT, C2 and column 8 are empty; each is taken as 0",
                       }));
 }
 

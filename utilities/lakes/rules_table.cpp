@@ -7,6 +7,7 @@
 
 #include "host/host_files.h"
 #include "lakes/rules_rows.h"
+#include "records/cell_separator.h"
 #include "records/input.h"
 #include "records/line_problem.h"
 #include "state/run.h"
@@ -25,8 +26,8 @@ int open_rules(Run& run, rec::FileRecords& file) {
 }
 
 // A read the program does not expect to fail (an I/O error) ends the run with a report.
-void fail_read(const rec::FileRecords& file, int status, const rec::ReadError& err) {
-  fail_run("cannot read " + std::string(file.name()) + " near line " + std::to_string(err.record) + ": error " +
+void fail_read(const rec::FileRecords& file, int status, long record) {
+  fail_run("cannot read " + std::string(file.name()) + " near line " + std::to_string(record) + ": error " +
            std::to_string(status));
 }
 
@@ -48,8 +49,10 @@ void size_storage(Run& run) {
 // A table saved without its header line: line 1 is passed over whatever it holds, so the first
 // lake is lost and every lake number of a sub-basin list points one row down. Said before the
 // list is read, when line 1 reads as a lake's row: its twelve values in their columns' forms.
-void warn_row_as_header(Run& run, std::string_view line) {
-  line = rec::without_utf8_mark(line);
+void warn_row_as_header(Run& run, std::string_view header, char separator) {
+  header = rec::without_utf8_mark(header);
+  std::string buffer;
+  const std::string_view line = rec::as_list_line(header, separator, buffer);
   rec::ListItem items[12];
   if (rec::list_items(line, items) < 12) return;
   for (int k = 0; k < 4; ++k)
@@ -58,7 +61,7 @@ void warn_row_as_header(Run& run, std::string_view line) {
   if (rec::read_list(line, {row.XSTA, row.YSTA, row.STA_NO, row.IDSTA, row.COEFF1, row.COEFF2, row.COEFF3, row.COEFF4,
                             row.COEFF5, row.COEFF6, row.COEFF7, row.COEFF8}) != 0)
     return;
-  warn_run(run, std::string(run.FLN(run.CHOICE).trimmed()) + ", line 1: \"" + rec::quoted_start(line) +
+  warn_run(run, std::string(run.FLN(run.CHOICE).trimmed()) + ", line 1: \"" + rec::quoted_start(header) +
                     "\": a lake's row, taken as the header line, so lake " + std::string(row.IDSTA.trimmed()) +
                     " is not in the run; put the header line above the rows");
 }
@@ -85,20 +88,34 @@ void count_rules(Run& run) {
   // A spreadsheet's "Macintosh" CSV: its lines are read as the same table saved with CR LF would be.
   if (file.end_records_at_lone_cr()) warn_run(run, lone_cr_warning(run.FLN(run.CHOICE).view()));
 
-  // Line 1 is a header, whatever it holds (one that reads as a lake's row is warned about);
-  // every further line holding more than blanks is a lake row, whatever its values are.
+  // Line 1 is a header, whatever it holds (one that reads as a lake's row is warned about),
+  // and tells the separator between cells. Every further line holding more than blanks is a
+  // lake row, whatever its values are, but for rows cleared rather than deleted after the last
+  // one that holds a value: those are no lakes.
+  const std::string_view name = run.FLN(run.CHOICE).trimmed();
+  char separator = ',';
   std::string_view header;
-  if (file.next(header) == 1) warn_row_as_header(run, header);
-  std::int32_t count = 0;
-  for (;;) {
-    rec::ReadError err;
-    status = rec::read_list(file, {run.LINE}, &err);
-    if (status < 0) break;
-    // A first value that cannot be read still makes its line a row: the reading pass
-    // reports it.
-    if (status > 0 && status != rec::kBadValue) fail_read(file, status, err);
-    ++count;
+  if (file.next(header) == 1) {
+    separator = rec::cell_separator(rec::without_utf8_mark(header));
+    if (separator == ';') warn_run(run, semicolon_table_warning(name));
+    warn_row_as_header(run, header, separator);
   }
+  std::int32_t count = 0;
+  std::vector<long> cleared;
+  for (;;) {
+    std::string_view record;
+    status = file.next(record);
+    if (status == 0) break;
+    if (status != 1) fail_read(file, status, file.records_read() + 1);
+    if (rec::trim_right(record).empty()) continue;
+    if (rec::cleared_row(record, separator)) {
+      cleared.push_back(file.records_read());
+      continue;
+    }
+    count += static_cast<std::int32_t>(cleared.size()) + 1;
+    cleared.clear();
+  }
+  if (!cleared.empty()) warn_run(run, cleared_rows_warning(name, cleared));
   run.n = count;
   run.console.list({"no locations found =", run.n});
   file.close();
@@ -130,6 +147,12 @@ void read_rules(Run& run) {
   static const rec::Layout kEcho("(2F12.3, A12, E15.3, 99F12.3)");
   LakeTables& t = run.lakes;
   std::vector<std::string> warnings;
+  // The lakes the run writes: those of the sub-basin list, or every one.
+  std::vector<bool> written(static_cast<std::size_t>(run.n) + 1, false);
+  for (std::int32_t k = 1; k <= t.lake_count; ++k) {
+    const std::int32_t lake = t.NEW_LAKE(k);
+    if (lake >= 1 && lake <= run.n) written[static_cast<std::size_t>(lake)] = true;
+  }
   for (std::int32_t j = 1; j <= run.n; ++j) {
     // A short row borrows its last values from the next line; a missing row or a value
     // that does not fit its column fails the read. The tables start at zero, and one station
@@ -138,7 +161,9 @@ void read_rules(Run& run) {
     row.STA_NO = t.STA_NO;
     rec::ReadError err;
     status = table.next(row, &err);
-    if (status != 0) {
+    // A cleared row keeps its lake number for the lakes after it; the run writes none.
+    const bool cleared_and_written = status == 0 && row.cleared && written[static_cast<std::size_t>(j)];
+    if (status != 0 || cleared_and_written) {
       rec::OutFile& con = run.console;
       con.list({});
       con.list({"Error reading", run.FLN(run.CHOICE).part(1, 50)});
@@ -149,10 +174,17 @@ void read_rules(Run& run) {
         con.list({t.XSTA(p), t.YSTA(p), t.IDSTA(p), t.COEFF1(p), t.COEFF2(p), t.COEFF3(p), t.COEFF4(p),
                   t.COEFF5(p), t.COEFF6(p), t.COEFF7(p), t.COEFF8(p)});
       }
-      // The lines above show neither where nor why: standard error does.
-      const TableProblem problem = table.problem(row, err);
       std::string text(run.FLN(run.CHOICE).trimmed());
       text += ", line ";
+      if (cleared_and_written) {
+        rec::put_int_plain(text, row.line);
+        stop_run(run, kStopRulesRead,
+                 text + ": \"" + rec::quoted_start(table.first_line()) + "\": a cleared row (separators alone) as lake " +
+                     std::to_string(j) + ", which the run would write; delete the row (the lakes after it move up "
+                     "one number), or leave lake " + std::to_string(j) + " out of sub_basin_lakes.txt");
+      }
+      // The lines above show neither where nor why: standard error does.
+      const TableProblem problem = table.problem(row, err);
       rec::put_int_plain(text, problem.line);
       say_run(run, text + ": \"" + problem.text + "\": " + problem.cause);
       stop_run(run, kStopRulesRead);

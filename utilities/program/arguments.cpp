@@ -12,6 +12,13 @@ constexpr std::string_view kSeeHelp = "; see tarnex --help";
 
 bool is_help(std::string_view arg) { return arg == "-h" || arg == "--help"; }
 
+// The answer to the natural-flow question as an option: y, yes, n or no, in any letter case.
+bool natural_flows_answer(std::string_view v) {
+  std::string lower(v);
+  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return lower == "y" || lower == "yes" || lower == "n" || lower == "no";
+}
+
 // An option's value: after '=' in the --opt=value form, else the next argument. False when
 // arg is not this option at all.
 struct OptionValue {
@@ -77,15 +84,22 @@ bool take_directory(std::string_view arg, const std::vector<std::string>& args, 
   return true;
 }
 
-// What follows the word import or stations: -C DIR taken out (up to "--"), the rest for the
-// command's own options. Its refusals have the command's form.
+// What follows the word import or stations: -C DIR and, for the import, --strict taken out (up
+// to "--"), the rest for the command's own options. Its refusals have the command's form.
 bool parse_import_part(const std::vector<std::string>& args, std::size_t k, CommandLine& line, std::string& problem,
                        Command command = Command::import) {
   bool options_end = false;
   for (; k < args.size(); ++k) {
     const std::string_view arg = args[k];
     if (!options_end && arg == "--") options_end = true;
-    if (!options_end && take_directory(arg, args, k, line, problem)) {
+    if (!options_end && arg == "--strict") {
+      if (command != Command::import)
+        problem = "--strict is an option of the run and of tarnex import, not of tarnex stations";
+      else if (line.strict)
+        problem = "--strict given twice";
+      line.strict = true;
+    }
+    if ((!options_end && arg == "--strict") || (!options_end && take_directory(arg, args, k, line, problem))) {
       if (!problem.empty()) {
         problem = command == Command::import ? "import: " + problem + "; " + std::string(kImportUsage)
                                              : "stations: " + problem + "; " + std::string(kStationsUsage);
@@ -154,6 +168,11 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& line,
     OptionValue value;
     if (options_end || arg.empty() || arg[0] != '-' || arg == "-") {
       if (!options_end && (arg == "import" || arg == "stations")) {
+        if (arg == "stations" && line.strict) {
+          problem = "--strict is an option of the run and of tarnex import, not of tarnex stations" +
+                    std::string(kSeeHelp);
+          return false;
+        }
         if (!run_option.empty()) {
           problem = run_option + " is an option of the run, not of tarnex " + std::string(arg) + std::string(kSeeHelp);
           return false;
@@ -181,13 +200,16 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& line,
     } else if (arg == "--quiet") {
       given_before = line.quiet;
       line.quiet = true;
+    } else if (arg == "--strict") {  // the run's and the import's
+      given_before = line.strict;
+      line.strict = true;
     } else if (take_option(arg, "--natural-flows", args, k, value)) {
       given_before = line.answers.natural_flows.has_value();
-      const std::string_view v = value.text;
-      if (v == "y" || v == "Y" || v == "n" || v == "N")
-        line.answers.natural_flows = v[0];
+      // As the dialogue takes the answer: its first letter.
+      if (natural_flows_answer(value.text))
+        line.answers.natural_flows = value.text[0];
       else
-        problem = refused_value("--natural-flows", "y or n", value);
+        problem = refused_value("--natural-flows", "y, yes, n or no", value);
     } else if (take_option(arg, "--years", args, k, value)) {
       given_before = line.answers.first_year.has_value();
       if (!read_years(value.text, line.answers))
@@ -203,15 +225,16 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& line,
     }
     if (given_before) problem = spelled + " given twice";  // whatever its value
     if (!problem.empty()) break;
-    if (spelled != "--version" && run_option.empty()) run_option = spelled;
+    if (spelled != "--version" && spelled != "--strict" && run_option.empty()) run_option = spelled;
   }
   if (!problem.empty()) {
     problem += kSeeHelp;
     return false;
   }
   if (version) {
-    if (!run_option.empty()) {
-      problem = "--version stands alone, not with " + run_option + std::string(kSeeHelp);
+    if (!run_option.empty() || line.strict) {
+      problem = "--version stands alone, not with " + (run_option.empty() ? std::string("--strict") : run_option) +
+                std::string(kSeeHelp);
       return false;
     }
     line.command = Command::version;

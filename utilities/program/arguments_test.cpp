@@ -19,6 +19,7 @@ std::string outcome(const std::vector<std::string>& args) {
   if (a.first_year) text += " years=" + std::to_string(*a.first_year) + "-" + std::to_string(*a.last_year);
   if (a.rules) text += " rules=" + std::to_string(*a.rules);
   if (line.quiet) text += " quiet";
+  if (line.strict) text += " strict";
   if (line.directory) text += " dir=" + *line.directory;
   for (const std::string& arg : line.import_args) text += " [" + arg + "]";
   return text;
@@ -30,6 +31,16 @@ TEST(CommandLine, AnswersDirectoryAndCommands) {
       {{"--natural-flows", "y", "--years", "2004-2005", "--rules", "2"}, "run natural=y years=2004-2005 rules=2"},
       {{"--natural-flows=N", "--years=2004", "--rules=1", "--quiet"}, "run natural=N years=2004-2004 rules=1 quiet"},
       {{"--years", "1000-9999"}, "run years=1000-9999"},
+      // The natural-flow answer as the dialogue takes it: its first letter.
+      {{"--natural-flows", "yes"}, "run natural=y"},
+      {{"--natural-flows=No"}, "run natural=N"},
+      {{"--natural-flows", "YES"}, "run natural=Y"},
+      {{"--natural-flows", "nO"}, "run natural=n"},
+      // --strict: the run's and the import's, before or after the word import.
+      {{"--strict", "--quiet", "--years", "2004"}, "run years=2004-2004 quiet strict"},
+      {{"--strict", "import", "s.csv"}, "import strict [s.csv]"},
+      {{"-C", "d", "import", "--strict", "s.csv"}, "import strict dir=d [s.csv]"},
+      {{"import", "--", "--strict"}, "import [--] [--strict]"},
       {{"-C", "a b", "--years", "2004"}, "run years=2004-2004 dir=a b"},
       {{"--directory=x/y"}, "run dir=x/y"},
       {{"--directory", "-C"}, "run dir=-C"},
@@ -69,7 +80,7 @@ TEST(CommandLine, AnswersDirectoryAndCommands) {
 
 TEST(CommandLine, RefusedArguments) {
   const std::string see = "; see tarnex --help";
-  const std::string usage = "; usage: tarnex import [-C DIR] [--rules 1|2] [--fill] [--replace] SOURCE...";
+  const std::string usage = "; usage: tarnex import [-C DIR] [--strict] [--rules 1|2] [--fill] [--replace] SOURCE...";
   const std::string years = "--years takes FIRST-LAST or YEAR (years 1000 to 9999, FIRST not after LAST)";
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--years", "2005-2004"}, years + ", not '2005-2004'" + see},
@@ -88,8 +99,13 @@ TEST(CommandLine, RefusedArguments) {
       {{"--years", " 2004"}, years + ", not ' 2004'" + see},
       {{"--years"}, years + see},
       {{"--years="}, years + see},
-      {{"--natural-flows", "yes"}, "--natural-flows takes y or n, not 'yes'" + see},
-      {{"--natural-flows", ""}, "--natural-flows takes y or n" + see},
+      {{"--natural-flows", "yeah"}, "--natural-flows takes y, yes, n or no, not 'yeah'" + see},
+      {{"--natural-flows", "1"}, "--natural-flows takes y, yes, n or no, not '1'" + see},
+      {{"--natural-flows", ""}, "--natural-flows takes y, yes, n or no" + see},
+      {{"--strict", "--strict"}, "--strict given twice" + see},
+      {{"--strict", "import", "--strict", "s"}, "import: --strict given twice" + usage},
+      {{"--version", "--strict"}, "--version stands alone, not with --strict" + see},
+      {{"--strict", "stations", "h.db"}, "--strict is an option of the run and of tarnex import, not of tarnex stations" + see},
       {{"--rules", "3"}, "--rules takes 1 (lake_rules.csv) or 2 (lake_rules_vantu.csv), not '3'" + see},
       {{"--yeras", "2004"}, "unknown option '--yeras'" + see},
       {{"-y"}, "unknown option '-y'" + see},
@@ -114,6 +130,10 @@ TEST(CommandLine, RefusedArguments) {
       {{"help", "import", "x"}, "no help on 'import x' (tarnex help, tarnex help import or tarnex help stations)" + see},
       {{"--rules", "1", "stations", "h.db"}, "--rules is an option of the run, not of tarnex stations" + see},
       {{"--version", "stations", "h.db"}, "--version stands without a command" + see},
+      {{"stations", "h.db", "--strict"},
+       "stations: --strict is an option of the run and of tarnex import, not of tarnex stations; usage: tarnex "
+       "stations HYDAT [ID...] [--name TEXT] [--province XX] [--near LAT,LON [--km N]] [--csv], or tarnex [-C DIR] "
+       "stations HYDAT --add [--rules 1|2] ID..."},
       {{"stations", "h.db", "-C"},
        "stations: -C takes a directory; usage: tarnex stations HYDAT [ID...] [--name TEXT] [--province XX] [--near "
        "LAT,LON [--km N]] [--csv], or tarnex [-C DIR] stations HYDAT --add [--rules 1|2] ID..."},

@@ -7,14 +7,15 @@
 #include "host/host_files.h"
 #include "records/input.h"
 #include "state/run.h"
+#include "state/standard_error.h"
 #include "state/stop.h"
 
 void open_log(Run& run) {
   // The old log stays until this run writes its first line to it.
   int fd = -1;
   if (int err = host::open_write("Tarnex_info.txt", fd); err != 0) {
-    host::write_text(host::kStandardError, "tarnex: warning: cannot open Tarnex_info.txt (" +
-                                               std::string(std::strerror(err)) + "); the run goes on without a log\n");
+    tell("tarnex: warning: cannot open Tarnex_info.txt (" + std::string(std::strerror(err)) +
+         "); the run goes on without a log");
     return;
   }
   run.log.attach(fd, "Tarnex_info.txt", true, true);

@@ -2,7 +2,8 @@
 
 const char* const kRunHelp =
     "usage: tarnex [-C DIR] [--natural-flows y|n] [--years FIRST-LAST | --years YEAR] [--rules 1|2] [--quiet]\n"
-    "       tarnex [-C DIR] import [--rules 1|2] [--fill] [--replace] SOURCE...\n"
+    "              [--strict]\n"
+    "       tarnex [-C DIR] [--strict] import [--rules 1|2] [--fill] [--replace] SOURCE...\n"
     "       tarnex stations HYDAT [ID...] [--name TEXT] [--province XX] [--near LAT,LON [--km N]] [--csv]\n"
     "       tarnex [-C DIR] stations HYDAT --add [--rules 1|2] ID...\n"
     "       tarnex help [import | stations] | --help | --version\n"
@@ -29,11 +30,12 @@ const char* const kRunHelp =
     "\n"
     "Options (also as --option=VALUE):\n"
     "  -C DIR, --directory DIR  work in DIR, as if started there\n"
-    "  --natural-flows y|n      the answer to question 1 (y, Y, n or N)\n"
+    "  --natural-flows y|n      the answer to question 1 (y, yes, n or no, in any letter case)\n"
     "  --years FIRST-LAST       the first and last year (1000 to 9999; FIRST not after LAST)\n"
     "  --years YEAR             one year\n"
     "  --rules 1|2              the rules file (question 4)\n"
     "  --quiet                  show nothing when the run completes; the whole console when not\n"
+    "  --strict                 a run that gave a warning ends with status 3 (its files written)\n"
     "  -h, --help               this text (tarnex help import, tarnex help stations: theirs)\n"
     "  --version                the version\n"
     "\n"
@@ -42,21 +44,23 @@ const char* const kRunHelp =
     "  printf 'n\\n2004\\n2005\\n1\\n' | tarnex             (the answers on standard input)\n"
     "  type answers.txt | tarnex.exe                      (Windows, one answer per line)\n"
     "  for s in setup_a setup_b; do                       (several set-ups, POSIX shell)\n"
-    "    tarnex -C \"$s/resrl/WSC_data\" --quiet --natural-flows n --years 2004-2005 --rules 1 || exit\n"
+    "    tarnex -C \"$s/resrl/WSC_data\" --quiet --strict --natural-flows n --years 2004-2005 --rules 1 || exit\n"
     "  done\n"
-    "  for %s in (setup_a setup_b) do tarnex.exe -C %s\\resrl\\WSC_data --quiet --natural-flows n --years 2004-2005 --rules 1\n"
+    "  for %s in (setup_a setup_b) do tarnex.exe -C %s\\resrl\\WSC_data --quiet --strict --natural-flows n --years 2004-2005 --rules 1\n"
     "                                                     (the same in cmd)\n"
     "\n"
     "tarnex import makes the station files from HYDAT or the provider's CSV downloads:\n"
     "see tarnex help import. tarnex stations finds HYDAT's stations by name, province or\n"
     "place and adds their rows to the rules table: see tarnex help stations.\n"
     "\n"
+    "Under -C every line on standard error names DIR: tarnex: warning: in 'DIR': ...\n"
+    "\n"
     "Exit status: 0 done (warnings on standard error), 1 stopped (the stop text on\n"
     "standard output, its cause on standard error), 2 an input or file error reported\n"
-    "on standard error, or arguments refused.\n";
+    "on standard error, or arguments refused, 3 done with a warning under --strict.\n";
 
 const char* const kImportHelp =
-    "usage: tarnex import [-C DIR] [--rules 1|2] [--fill] [--replace] SOURCE...\n"
+    "usage: tarnex import [-C DIR] [--strict] [--rules 1|2] [--fill] [--replace] SOURCE...\n"
     "\n"
     "Makes the station files, ID_Daily_Flow_ts.csv, of every lake of the rules table\n"
     "(lake_rules.csv; --rules 2: lake_rules_vantu.csv) from the sources given, run in the\n"
@@ -82,6 +86,8 @@ const char* const kImportHelp =
     "                           the daily file leaves without one (recent provisional data next\n"
     "                           to the archive's approved data)\n"
     "  --replace                replace station files that are there; without it they are kept\n"
+    "  --strict                 an import that gave a warning ends with status 3; before or\n"
+    "                           after the word import\n"
     "  --                       ends the options: a SOURCE after it may start with '-'\n"
     "  -h, --help               this text\n"
     "\n"
@@ -89,7 +95,7 @@ const char* const kImportHelp =
     "  tarnex import -C my_setup/resrl/WSC_data ~/Downloads/Hydat.sqlite3\n"
     "\n"
     "Exit status: 0 done, 2 an input or file error reported on standard error, or arguments\n"
-    "refused.\n";
+    "refused, 3 done with a warning under --strict.\n";
 
 const char* const kStationsHelp =
     "usage: tarnex stations HYDAT [ID...] [--name TEXT] [--province XX] [--near LAT,LON [--km N]] [--csv]\n"

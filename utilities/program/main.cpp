@@ -15,18 +15,26 @@
 #include "records/line_end.h"
 #include "records/out_file.h"
 #include "state/run.h"
+#include "state/standard_error.h"
 #include "state/stop.h"
 
 namespace {
 
 // Messages go to standard error through the host layer, which gives a console window their
-// characters whatever its code page, from the first message on. In pieces, since it also
-// reports running out of memory.
+// characters whatever its code page, from the first message on; once in a -C folder, named
+// there. In pieces when memory has run out, since it also reports that.
 void report(std::string_view what) {
-  host::write_text(host::kStandardError, "tarnex: ");
-  host::write_text(host::kStandardError, what);
-  host::write_text(host::kStandardError, "\n");
+  try {
+    tell(std::string("tarnex: ").append(what));
+  } catch (const std::bad_alloc&) {
+    host::write_text(host::kStandardError, "tarnex: ");
+    host::write_text(host::kStandardError, what);
+    host::write_text(host::kStandardError, "\n");
+  }
 }
+
+// A run or an import that completed but gave a warning ends with status 3 under --strict.
+int strict_status(int status, bool strict) { return status == 0 && strict && warnings_told() > 0 ? 3 : status; }
 
 // Writes out what the run has said so far; a failure here can only be reported. A quiet
 // console is dropped when the run completed and written out whole when it did not.
@@ -101,11 +109,12 @@ int run_program(const std::vector<std::string>& args) {
       report("cannot enter directory '" + *line.directory + "': " + host::error_text(err));
       return 2;
     }
+    name_folder_in_messages(*line.directory);
   }
   if (line.command == Command::import) {
     host::prepare_console();
     const std::vector<std::string_view> import_args(line.import_args.begin(), line.import_args.end());
-    return run_import(import_args, line.directory ? *line.directory : std::string());
+    return strict_status(run_import(import_args, line.directory ? *line.directory : std::string()), line.strict);
   }
   if (line.command == Command::stations) {
     host::prepare_console();
@@ -123,10 +132,12 @@ int run_program(const std::vector<std::string>& args) {
   run.answers.attach(host::kStandardInput, "standard input", false);
   try {
     run_tarnex(run, line.answers);
-    const int status = finish(run, 0, line.quiet);
+    // Under --strict a warning fails the run, its files written all the same; a quiet console
+    // is then shown, as for a stop.
+    const int status = finish(run, strict_status(0, line.strict), line.quiet);
     // Someone watching the run gets what it did in one line; a script (standard error sent to
     // a file or a pipe) and the piped run it is compared with get nothing new.
-    if (status == 0 && host::standard_error_is_terminal()) report(run_summary(run).c_str());
+    if ((status == 0 || status == 3) && host::standard_error_is_terminal()) report(run_summary(run).c_str());
     return status;
   } catch (const Stop&) {
     return finish(run, 1, line.quiet);

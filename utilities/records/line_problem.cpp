@@ -1,6 +1,7 @@
 #include "records/line_problem.h"
 
 #include "host/host_files.h"
+#include "records/cell_separator.h"
 #include "records/format.h"
 #include "records/input.h"
 #include "records/source.h"
@@ -11,7 +12,7 @@ namespace rec {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::size_t kShown = 60;
+constexpr std::size_t kShown = 100;
 // Bytes enough to tell UTF-16 text and show its first line.
 constexpr std::size_t kHead = 4096;
 
@@ -24,7 +25,7 @@ std::string utf16_first_line(std::string_view head) {
   else
     big = !head.empty() && head[0] == '\0';  // ASCII in big-endian order has its zero byte first
   std::string line;
-  for (std::size_t k = 0; k + 1 < head.size() && line.size() < kShown; k += 2) {
+  for (std::size_t k = 0; k + 1 < head.size() && line.size() <= kShown; k += 2) {
     const char low = big ? head[k + 1] : head[k];
     const char high = big ? head[k] : head[k + 1];
     if (high == '\0' && low == '\n') break;
@@ -51,14 +52,14 @@ bool decimal_comma(std::string_view item) {
   return comma != std::string_view::npos && all_digits(item.substr(0, comma)) && all_digits(item.substr(comma + 1));
 }
 
-// The names a header line gives its columns: its fields between commas that are not empty, or,
-// without commas, its values.
-std::size_t header_names(std::string_view header) {
+// The names a header line gives its columns: its fields between separators that are not
+// empty, or, without separators, its values.
+std::size_t header_names(std::string_view header, char separator) {
   ListItem items[64];
-  if (header.find(',') == std::string_view::npos) return list_items(header, items);
+  if (header.find(separator) == std::string_view::npos) return list_items(header, items);
   std::size_t names = 0;
   for (;;) {
-    const std::size_t comma = header.find(',');
+    const std::size_t comma = header.find(separator);
     const std::string_view field = header.substr(0, comma);
     if (field.find_first_not_of(" \"'") != std::string_view::npos) ++names;
     if (comma == std::string_view::npos) return names;
@@ -72,10 +73,15 @@ std::string cause_of(std::string_view line, long number, const LineRules& rules,
                                                : "write '.' decimals and blanks or commas between values";
   if (line.find_first_not_of(",; \t") == std::string_view::npos)
     return std::string(rules.csv ? "a row" : "a line") + " of bare separators; delete it";
-  if (line.find(';') != std::string_view::npos) return "semicolon separators or decimal commas; " + separators_fix;
+  // A table of semicolons has its decimal commas read as points.
+  const bool semicolons = rules.separator == ';';
+  if (!semicolons && line.find(';') != std::string_view::npos)
+    return "semicolon separators or decimal commas; " + separators_fix;
+  std::string buffer;
+  line = as_list_line(line, rules.separator, buffer);
   ListItem items[64];
   const std::size_t n = list_items(line, items);
-  for (std::size_t k = 0; k < n; ++k)
+  for (std::size_t k = 0; k < n && !semicolons; ++k)
     if (!items[k].null && decimal_comma(items[k].text)) return "decimal commas; " + separators_fix;
   if (line.find('\t') != std::string_view::npos) return "tab separators; " + separators_fix;
   if (rules.values == 0 || n >= rules.values) return {};
@@ -109,15 +115,19 @@ bool looks_utf16(std::string_view head) {
 }
 
 std::string quoted_start(std::string_view line) {
+  line = trim_right(line);
+  bool cut_off = false;
   if (line.size() > kShown) {
     // Not the first bytes of a character cut in two.
     std::size_t cut = kShown;
     while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
     line = line.substr(0, cut);
+    cut_off = true;
   }
-  std::string shown(trim_right(line));
+  std::string shown(cut_off ? line : trim_right(line));
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  if (cut_off) shown += "...";
   return shown;
 }
 
@@ -141,10 +151,13 @@ bool find_line_problem(std::string_view name, const LineRules& rules, long last,
     if (number == 1) line = without_utf8_mark(line);
     if (number == last) problem.text = quoted_start(line);
     if (rules.header && number == 1) {
-      names = header_names(line);
+      names = header_names(line, rules.separator);
       continue;
     }
     if (trim_right(line).empty()) continue;
+    // A row cleared rather than deleted, in a table whose rows are counted, is read as a row of
+    // its own: no cause.
+    if (rules.header && rules.values > 0 && cleared_row(line, rules.separator)) continue;
     if (std::string cause = cause_of(line, number, rules, names); !cause.empty()) {
       problem = {number, quoted_start(line), std::move(cause)};
       return true;

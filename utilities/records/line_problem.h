@@ -21,22 +21,24 @@ struct LineRules {
   bool header = false;     // line 1 is a header: its fields name the columns, rows follow it
   std::size_t values = 0;  // the values a row needs; 0: rows are not counted
   bool csv = true;         // a table saved from a spreadsheet, else text written in an editor
+  char separator = ',';    // between a table's cells: ',' or, for a table saved so, ';'
   bool lone_cr = false;    // lines end in CR alone when the file's first bytes do (as it is read)
 };
 
 struct LineProblem {
   long line = 0;     // from 1
-  std::string text;  // the line's first 60 characters
+  std::string text;  // the line as messages quote it (quoted_start)
   std::string cause; // the cause, and its fix
 };
 
 // The first line, up to line `last` (where the read failed; 0: to the end), that shows a cause:
-// UTF-16 text (line 1), semicolon or tab separators or decimal commas, a row of bare
-// separators, a row with fewer values than it needs. False when none does; `problem` then holds
+// UTF-16 text (line 1), semicolon or tab separators or decimal commas (in a table of comma
+// separators), a row of bare separators, a row with fewer values than it needs. False when none does; `problem` then holds
 // line `last` and its text. The file is looked up by name as every input is.
 bool find_line_problem(std::string_view name, const LineRules& rules, long last, LineProblem& problem);
 
-// A line as messages quote it: its first 60 characters, a control character shown as '?'.
+// A line as messages quote it: whole up to 100 characters, a longer one by its first 100 and
+// "..."; a control character shown as '?'.
 std::string quoted_start(std::string_view line);
 
 }  // namespace rec

@@ -25,6 +25,7 @@ std::string utf16le(std::string_view ascii) {
 TEST(LineProblem, FirstLineThatShowsACause) {
   const rec::LineRules table{true, 12, true};
   const rec::LineRules list{false, 0, false};
+  const rec::LineRules semicolon_table{true, 12, true, ';'};
   struct Case {
     const char* what;
     std::string content;
@@ -38,15 +39,18 @@ TEST(LineProblem, FirstLineThatShowsACause) {
   const std::string semicolons = "-93,1953;50,1625;1;05QA002;12,50;1,50;0,0;0,0;0,0;358,20;355,00;8,50";
   const std::string seps = "save it as CSV with comma separators and '.' decimals";
   const std::vector<Case> cases = {
-      {"semicolons, the header aside", "LONG;LAT\r\n" + semicolons + "\r\n", table, 2, true, 2, semicolons.substr(0, 60),
+      {"semicolons, the header aside", "LONG;LAT\r\n" + semicolons + "\r\n", table, 2, true, 2, semicolons,
        "semicolon separators or decimal commas; " + seps},
       {"quoted decimal commas", kHeader + kRow + "-94.5,49.75,2,05PE006,\"35,00\",\"1,60\",0,0,0,323,318,11\n", table, 3,
        true, 3, "-94.5,49.75,2,05PE006,\"35,00\",\"1,60\",0,0,0,323,318,11", "decimal commas; " + seps},
       {"tabs", kHeader + "-93.1\t50.1\t1\t05QA002\n", table, 2, true, 2, "-93.1?50.1?1?05QA002", "tab separators; " + seps},
       {"UTF-16, tab separated", utf16le("LONG\tLAT\tID\r\n-93.1\t50.1\tX\r\n"), table, 3, true, 1, "LONG?LAT?ID",
        "the file is UTF-16 text; save it as CSV UTF-8"},
-      {"a row of bare separators, then a short row", kHeader + kRow + "\r\n,,,,,,,,,,,\r\n-1,2,3,A,1\r\n", table, 5, true, 4,
-       ",,,,,,,,,,,", "a row of bare separators; delete it"},
+      // A cleared row is read as a row of its own; one of other separators is none.
+      {"a cleared row, then a short row", kHeader + kRow + "\r\n,,,,,,,,,,,\r\n-1,2,3,A,1\r\n", table, 5, true, 5,
+       "-1,2,3,A,1", "line 5 has 5 values; the header names 12; fill in the missing values"},
+      {"a row of bare separators", kHeader + kRow + ",,;;,,\r\n", table, 3, true, 3, ",,;;,,",
+       "a row of bare separators; delete it"},
       {"a short row", kHeader + kRow + "-94.5,49.75,2,05PE006,35.00,1.60,0.0,0.0,0.0,323.10,318.30\r\n" + kRow, table, 4,
        true, 3, "-94.5,49.75,2,05PE006,35.00,1.60,0.0,0.0,0.0,323.10,318.30",
        "line 3 has 11 values; the header names 12; fill in the missing values"},
@@ -56,6 +60,12 @@ TEST(LineProblem, FirstLineThatShowsACause) {
        "-1,2,12.5,A,1,2,3,4,5,6,7,8", ""},
       {"a cause after that line is none", kHeader + "-1,2,12.5,A,1,2,3,4,5,6,7,8\n1;2\n", table, 2, false, 2,
        "-1,2,12.5,A,1,2,3,4,5,6,7,8", ""},
+      // A table of semicolons: its decimal commas are points; a short row is counted as such.
+      {"semicolons and decimal commas, one row short",
+       "LONG;LAT;ID\r\n" + semicolons + "\r\n-94,5;49,75;2;05PE006;35,00;1,60;0,0\r\n", semicolon_table, 3, true, 3,
+       "-94,5;49,75;2;05PE006;35,00;1,60;0,0", "line 3 has 7 values; a row needs 12; fill in the missing values"},
+      {"semicolons: a row of commas", "LONG;LAT\n,,,,\n", semicolon_table, 2, true, 2, ",,,,",
+       "a row of bare separators; delete it"},
       {"a list in UTF-16", utf16le("1\r\n2\r\n"), list, 1, true, 1, "1", "the file is UTF-16 text; save it as UTF-8 text"},
       {"a list line of bare separators", "1\n\n ,\n", list, 3, true, 3, " ,", "a line of bare separators; delete it"},
       {"a list's first line is no header", "1;2\n", list, 1, true, 1, "1;2",
@@ -78,9 +88,11 @@ TEST(LineProblem, FirstLineThatShowsACause) {
 }
 
 TEST(LineProblem, QuotedStart) {
-  EXPECT_EQ(rec::quoted_start(std::string(70, 'a')), std::string(60, 'a'));
-  // A character of two bytes that the 60th byte would cut in two goes whole.
-  EXPECT_EQ(rec::quoted_start(std::string(59, 'a') + "\xC3\xA8" + "b"), std::string(59, 'a'));
+  // Whole up to 100 characters (trailing blanks aside); a longer line visibly cut.
+  EXPECT_EQ(rec::quoted_start(std::string(100, 'a') + "  "), std::string(100, 'a'));
+  EXPECT_EQ(rec::quoted_start(std::string(101, 'a')), std::string(100, 'a') + "...");
+  // A character of two bytes that the 100th byte would cut in two goes whole.
+  EXPECT_EQ(rec::quoted_start(std::string(99, 'a') + "\xC3\xA8" + "b"), std::string(99, 'a') + "...");
   EXPECT_EQ(rec::quoted_start(std::string("a\0b\x1b  ", 6)), "a?b?");
 }
 

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "host/host.h"
 #include "records/line_end.h"
 #include "records/out_file.h"
 #include "state/run.h"
+#include "state/standard_error.h"
 
 namespace {
 
 void to_standard_error(Run& run, std::string_view prefix, std::string_view text) {
   if (run.console.is_open()) run.console.flush();
-  host::write_text(host::kStandardError, std::string(prefix).append(text) + "\n");
+  tell(std::string(prefix).append(text));
 }
 
 void write_stop_text(Run& run, std::string_view text) {
