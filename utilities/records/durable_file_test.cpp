@@ -209,8 +209,8 @@ TEST(DurableFile, ReplaceKeepsWhatTheEarlierFileAllowed) {
 #ifdef _WIN32
   constexpr DWORD kShown = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   ASSERT_TRUE(SetFileAttributesW(target.c_str(), kShown));
-  // Everyone may read it, its owner do anything, and nothing is inherited from the folder.
-  const wchar_t* kDacl = L"D:P(A;;FA;;;OW)(A;;FR;;;WD)";
+  // Everyone may do anything, the users read it too, and nothing is inherited from the folder.
+  const wchar_t* kDacl = L"D:P(A;;FA;;;WD)(A;;FR;;;BU)";
   const auto dacl_of = [](const fs::path& p) {
     DWORD size = 0;
     GetFileSecurityW(p.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);

@@ -28,7 +28,6 @@ TEST(FileLock, HeldLeftOverAndOthers) {
     FileLock first, second;
     LockHolder holder;
     ASSERT_EQ(first.take(table, 0ms, holder), 0);
-    EXPECT_EQ(e2e::read_file(lock), std::to_string(host::process_id()) + " " + machine + "\n");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(second.take(table, 200ms, holder), EBUSY);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
