@@ -209,6 +209,9 @@ TEST(DurableFile, ReplaceKeepsWhatTheEarlierFileAllowed) {
 #ifdef _WIN32
   constexpr DWORD kShown = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   ASSERT_TRUE(SetFileAttributesW(target.c_str(), kShown));
+  // As the file system keeps them (Wine keeps hidden, not "not indexed").
+  const DWORD shown = GetFileAttributesW(target.c_str()) & kShown;
+  ASSERT_NE(shown & FILE_ATTRIBUTE_HIDDEN, 0u);
   // Everyone may do anything, the users read it too, and nothing is inherited from the folder.
   const wchar_t* kDacl = L"D:P(A;;FA;;;WD)(A;;FR;;;BU)";
   const auto dacl_of = [](const fs::path& p) {
@@ -239,7 +242,7 @@ TEST(DurableFile, ReplaceKeepsWhatTheEarlierFileAllowed) {
   EXPECT_EQ(e2e::read_file(target), "this run\n");
   EXPECT_EQ(names_in(dir.path), std::set<std::string>{"20040101_rel.tb0"});
 #ifdef _WIN32
-  EXPECT_EQ(GetFileAttributesW(target.c_str()) & kShown, kShown);
+  EXPECT_EQ(GetFileAttributesW(target.c_str()) & kShown, shown);
   if (!kept_here || before.empty()) GTEST_SKIP() << "this file system keeps no security descriptor";
   EXPECT_EQ(dacl_of(target), before);
 #else
