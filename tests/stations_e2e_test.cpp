@@ -500,13 +500,16 @@ TEST(Stations, AddLocksTheTable) {
   EXPECT_EQ(e2e::read_file(dir.path / "lake_rules.csv"), table);
   EXPECT_EQ(e2e::read_file(lock), held);
 
-  // Left by a process that has ended.
-  e2e::write_file(lock, std::to_string(refused.process_id) + " " + machine + "\n");
+  // Left by a process that has ended: an id above any system's largest, which no other process
+  // has taken since (Wine gives an ended process's id to the next at once).
+  e2e::write_file(lock, std::string("2147483645 ") + machine + "\n");
   const e2e::Result taken = stations(dir.path, {"hydat.db", "--add", "05OJ010"});
   EXPECT_EQ(taken.exit_code, 0) << taken.err;
   EXPECT_EQ(e2e::read_file(dir.path / "lake_rules.csv"), table + bonnet_row(2) + "\n");
   EXPECT_EQ(e2e::names_in(dir.path), (std::set<std::string>{"hydat.db", "lake_rules.csv"}));
 
+  // Two at once: each --add that says it added its row did (one that waited past its second is
+  // refused with the lock's line and adds nothing); no row is lost.
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     e2e::write_file(dir.path / "lake_rules.csv", table);
@@ -514,12 +517,18 @@ TEST(Stations, AddLocksTheTable) {
     std::thread other([&] { first = stations(dir.path, {"hydat.db", "--add", "05OJ010"}); });
     second = stations(dir.path, {"hydat.db", "--add", "02OB011"});
     other.join();
-    EXPECT_EQ(first.exit_code, 0) << first.err;
-    EXPECT_EQ(second.exit_code, 0) << second.err;
     const std::string after = e2e::read_file(dir.path / "lake_rules.csv");
-    EXPECT_TRUE(after == table + bonnet_row(2) + "\n" + assomption_row(3) + "\n" ||
-                after == table + assomption_row(2) + "\n" + bonnet_row(3) + "\n")
-        << after;
+    for (const auto& [r, row] : {std::pair{&first, bonnet_row(0)}, std::pair{&second, assomption_row(0)}}) {
+      const std::string station = row.substr(row.find(",0,") + 3, 7);
+      if (r->exit_code == 0) {
+        EXPECT_NE(after.find(station), std::string::npos) << station << " said added:\n" << after;
+      } else {
+        EXPECT_EQ(r->exit_code, 2);
+        EXPECT_NE(r->err.find("lake_rules.csv.lock is there"), std::string::npos) << r->err;
+        EXPECT_EQ(after.find(station), std::string::npos) << station;
+      }
+    }
+    EXPECT_TRUE(first.exit_code == 0 || second.exit_code == 0) << first.err << second.err;
     EXPECT_EQ(e2e::names_in(dir.path), (std::set<std::string>{"hydat.db", "lake_rules.csv"}));
   }
 }
@@ -570,7 +579,7 @@ TEST(Stations, AddRemovesOnlyItsOwnTemporaryFiles) {
   e2e::run_sql(dir.path / "hydat.db", archive(false));
   const std::string table = kHeader + "\n-97,50,1,05AB001,1,1,0,0,0,1,1,1\n";
   e2e::write_file(dir.path / "lake_rules.csv", table);
-  const std::string ended = std::to_string(stations(dir.path, {"--help"}).process_id);
+  const std::string ended = "2147483645";  // above any system's largest process id: no process runs
   const std::string tag = machine_tag(host::machine_name());
   struct Named {
     std::string name;

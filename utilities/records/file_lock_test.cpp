@@ -41,7 +41,9 @@ TEST(FileLock, HeldLeftOverAndOthers) {
   }
   EXPECT_FALSE(fs::exists(lock));
 
-  const long ended = e2e::run_tarnex(dir.path, "", {"--version"}).process_id;
+  // A process id above any system's largest: a process that has ended, whose id no other
+  // process has taken since (Wine gives an ended process's id to the next at once).
+  const long ended = 2147483645;
   struct Case {
     std::string text;
     bool taken;
