@@ -112,6 +112,8 @@ done
 
 echo "== peak resident memory of the import (KiB)"
 for db in "$short" "$plain" "$indexed"; do
+  # Files made anew: --replace refuses to replace the 60 years' files with 30 years.
+  rm -f "$wsc"/*_Daily_Flow_ts.csv
   peak=$( (cd "$wsc" && /usr/bin/time -f %M "$bin" import --replace "$db" 2>&1 >/dev/null) | tail -n 1)
   echo "$(basename "$db"): $peak"
 done

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StationSet stations;
   long line = 0;
   for (std::string_view id : {"08MF005", "04JD005", "05OJ010", "08ha011"})
-    stations.add({rec::Text<7>(id), 0.0f, 0.0f, ++line}, false);
+    stations.add({rec::Text<7>(id), 0.0f, 0.0f, ++line});
   CheckedDays days(stations);
   try {
     read_csv_bytes(bytes, kShown, layout, 0, stations, days);

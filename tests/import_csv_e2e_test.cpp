@@ -176,31 +176,32 @@ TEST(ImportCsv, UsageAndTableErrors) {
   EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "good.csv"}));
 }
 
-// A station file that is there is kept, and the console says so; --replace replaces it. A file
-// that cannot be written stops the import before any file is in place.
+// A station file that is there is kept, and the console says so: it holds no day of the
+// station, so the download's day goes to the Flow_ file. --replace replaces it under its own
+// name, though it spells the identifier in other letter case: no second file of the station.
+// A file that cannot be written stops the import before any file is in place.
 TEST(ImportCsv, KeptReplacedAndUnwritable) {
   e2e::StationData s("");
   e2e::write_file(s.wsc / "lake_rules_vantu.csv",
                   "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH\n"
                   "-121.45,49.39,1,08MF005,1,1,0,0,0,1,1,1\n-114.41,49.60,2,05AA008,1,1,0,0,0,1,1,1\n");
   e2e::write_file(s.wsc / "recent.csv", kTwoStations);
-  // A file of the name with other letter case is the one the run would read.
-  e2e::write_file(s.wsc / "08mf005_daily_flow_ts.csv", "the modeller's own\r\n");
-#ifdef _WIN32
-  const std::string there = "08MF005_Daily_Flow_ts.csv";  // the file system ignores letter case
-#else
+  // A file of the name with other letter case is the one the run would read, named as the
+  // folder lists it (on Windows too, where the other name would open it).
   const std::string there = "08mf005_daily_flow_ts.csv";
-#endif
+  e2e::write_file(s.wsc / there, "the modeller's own\r\n");
   const e2e::Result kept = e2e::run_tarnex(s.wsc, "", {"import", "--rules", "2", "recent.csv"});
   ASSERT_EQ(kept.exit_code, 0) << kept.err;
   EXPECT_EQ(e2e::lf_text(kept.out),
             "08MF005: 2023-01-01 to 2023-01-01, 1 day with a value, from recent.csv: kept " + there +
-                ", which was there (--replace replaces it)\n"
+                ", which was there (--replace replaces it); 2023-01-01 to 2023-01-01, 1 day with a value, from "
+                "recent.csv: written Flow_08MF005.csv\n"
                 "05AA008: 2023-01-01 to 2023-01-01, 1 day with a value, from recent.csv: written "
                 "05AA008_Daily_Flow_ts.csv\n"
-                "2 stations of lake_rules_vantu.csv: 1 file written, 1 kept, 0 without flows\n");
-  const std::set<std::string> after_kept = {"lake_rules.csv", "lake_rules_vantu.csv", "recent.csv",
-                                            "08mf005_daily_flow_ts.csv", "05AA008_Daily_Flow_ts.csv"};
+                "2 stations of lake_rules_vantu.csv: 2 files written, 1 kept, 0 without flows\n");
+  const std::set<std::string> after_kept = {"lake_rules.csv",           "lake_rules_vantu.csv",
+                                            "recent.csv",               "08mf005_daily_flow_ts.csv",
+                                            "05AA008_Daily_Flow_ts.csv", "Flow_08MF005.csv"};
   EXPECT_EQ(e2e::names_in(s.wsc), after_kept);
   EXPECT_EQ(e2e::read_file(s.wsc / "08mf005_daily_flow_ts.csv"), "the modeller's own\r\n");
 
@@ -218,8 +219,74 @@ TEST(ImportCsv, KeptReplacedAndUnwritable) {
   ASSERT_EQ(replaced.exit_code, 0) << replaced.err;
   EXPECT_EQ(e2e::read_file(s.wsc / "05AA008_Daily_Flow_ts.csv"),
             " ID,PARAM,Date,Flow,SYM\r\n05AA008,1,2023/01/01,2.5,\r\n");
-  EXPECT_EQ(e2e::read_file(s.wsc / "08MF005_Daily_Flow_ts.csv"),
-            " ID,PARAM,Date,Flow,SYM\r\n08MF005,1,2023/01/01,721,\r\n");
+  EXPECT_EQ(e2e::read_file(s.wsc / there), " ID,PARAM,Date,Flow,SYM\r\n08MF005,1,2023/01/01,721,\r\n");
+  EXPECT_EQ(e2e::names_in(s.wsc), after_kept);
+}
+
+// --replace replaces a station file only when the new file holds every day with a value that
+// the file there holds (in any layout the import reads): else that station's files stay as they
+// were, the others are imported, and the import ends with status 2.
+TEST(ImportCsv, ReplaceLosesNoDay) {
+  const std::string daily = " ID,PARAM,Date,Flow,SYM\r\n08MF005,1,2023/01/01,1,\r\n08MF005,1,2023/01/02,2,\r\n";
+  const std::string flow = "ID,Date,Flow\r\n08MF005,2023-01-01,1\r\n08MF005,2023-01-02,2\r\n";
+  const auto source = [](const std::vector<std::string>& days) {
+    std::string csv = kWebHeader + "05AA008,2023-01-01," + kDischarge + ",2.5,\r\n";
+    for (const std::string& day : days) csv += "08MF005," + day + "," + kDischarge + ",7,\r\n";
+    return csv;
+  };
+  struct Case {
+    const char* what;
+    bool fill;
+    std::string there;  // 08MF005_Daily_Flow_ts.csv, or with fill Flow_08MF005.csv
+    std::vector<std::string> days;
+    std::string refusal;  // the line on standard error, empty when it is replaced
+  } cases[] = {
+      {"more days", false, daily, {"2023-01-01", "2023-01-02", "2023-01-03"}, ""},
+      {"the same days", false, daily, {"2023-01-02", "2023-01-01"}, ""},
+      {"fewer days", false, daily, {"2023-01-02"},
+       "tarnex: import: 08MF005 (lake_rules.csv, line 2): --replace would lose 1 day with a value of "
+       "08MF005_Daily_Flow_ts.csv, 2023-01-01 to 2023-01-01, which the new file would not hold: the station's files "
+       "are left as they were; give the source that holds those days too, or move the file away first\n"},
+      {"a day without a value only", false, daily + "08MF005,1,2023/01/03,,\r\n", {"2023-01-01", "2023-01-02"}, ""},
+      // Read as a source is: lines out of order, in other letter case, another station's, a level.
+      {"a file not as the import writes it", false,
+       " ID,PARAM,Date,Flow,SYM\r\n08MF005,1,2023/01/02,2,\r\n05AA008,1,2023/01/05,3,\r\n08mf005,1,2023/01/01,1,\r\n"
+       "08MF005,2,2023/01/03,300,\r\n",
+       {"2023-01-02", "2023-01-04"},
+       "tarnex: import: 08MF005 (lake_rules.csv, line 2): --replace would lose 1 day with a value of "
+       "08MF005_Daily_Flow_ts.csv, 2023-01-01 to 2023-01-01, which the new file would not hold: the station's files "
+       "are left as they were; give the source that holds those days too, or move the file away first\n"},
+      // Its days cannot be told: it is not replaced.
+      {"lines of the station in no layout the import reads", false, "Station;Date;Flow\r\n08MF005;2023-01-01;1\r\n",
+       {"2023-01-01", "2023-01-02"},
+       "tarnex: import: 08MF005 (lake_rules.csv, line 2): --replace cannot tell which days of "
+       "08MF005_Daily_Flow_ts.csv the new file would lose (lines of the station in no layout tarnex import reads): "
+       "the station's files are left as they were; move the file away first\n"},
+      {"a Flow_ file, fewer days", true, flow, {"2023-01-03"},
+       "tarnex: import: 08MF005 (lake_rules.csv, line 2): --replace would lose 2 days with a value of "
+       "Flow_08MF005.csv, 2023-01-01 to 2023-01-02, which the new file would not hold: the station's files are left "
+       "as they were; give the source that holds those days too, or move the file away first\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::StationData s("-121.45,49.39,1,08MF005,1,1,0,0,0,1,1,1\n-114.41,49.60,2,05AA008,1,1,0,0,0,1,1,1\n");
+    const std::string name = c.fill ? "Flow_08MF005.csv" : "08MF005_Daily_Flow_ts.csv";
+    e2e::write_file(s.wsc / name, c.there);
+    e2e::write_file(s.wsc / "new.csv", source(c.days));
+    std::vector<std::string> args = {"import", "--replace", "new.csv"};
+    if (c.fill) args.insert(args.begin() + 1, "--fill");
+    const e2e::Result r = e2e::run_tarnex(s.wsc, "", args);
+    EXPECT_EQ(e2e::lf_text(r.err), c.refusal);
+    EXPECT_EQ(r.exit_code, c.refusal.empty() ? 0 : 2);
+    // The other station is imported either way.
+    EXPECT_TRUE(fs::exists(s.wsc / (c.fill ? "Flow_05AA008.csv" : "05AA008_Daily_Flow_ts.csv")));
+    if (c.refusal.empty()) {
+      EXPECT_NE(e2e::read_file(s.wsc / name), c.there);
+      continue;
+    }
+    EXPECT_EQ(e2e::read_file(s.wsc / name), c.there);
+    EXPECT_NE(e2e::lf_text(r.out).find("from new.csv: left " + name + " as it was\n"), std::string::npos) << r.out;
+  }
 }
 
 // An identifier that would make its station file's name reach outside the folder, name a

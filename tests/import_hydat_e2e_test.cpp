@@ -206,75 +206,87 @@ TEST(ImportHydat, IndexedDatabaseNoDaysAndLeapFebruaries) {
             "01ab001,1,2001/02/28,721,\r\n");
 }
 
-// A station's days all come from the first source that has a flow of it, never merged: 01AB001
-// from the web-service download, though the database has it too; 02CD002, whose lines in the
-// download hold no value, from the database.
-TEST(ImportHydat, FirstSourceWithFlowsGivesAllDays) {
-  e2e::StationData s("-97,50,1,01AB001,1,1,0,0,0,1,1,1\n-98,51,2,02CD002,1,1,0,0,0,1,1,1\n");
-  e2e::run_sql(s.wsc / "archive.db", small_archive());
-  e2e::write_file(s.wsc / "recent.csv",
-                  "\xEF\xBB\xBF ID,Date,Parameter/Param\xC3\xA8tre,Value/Valeur,Symbol/Symbole\r\n"
-                  "01AB001,2023-01-02,DISCHARGE/DEBIT,5.5,E\r\n"
-                  "01AB001,2023-01-01," +
-                      kDischarge +
-                      ",4,\r\n"
-                      "01AB001,2023-01-01,water level/niveau,301.25,\r\n"
-                      "02CD002,2023-01-01," +
-                      kDischarge +
-                      ",,\r\n"
-                      "02CD002,2023-01-01,sediment/other,9,");
-  const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "recent.csv", "archive.db"});
-  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  // The database has no catalogue (STN_DATA_RANGE): the days it holds are named instead.
-  EXPECT_EQ(e2e::lf_text(r.err),
-            "tarnex: import: warning: 01AB001 (lake_rules.csv, line 2): archive.db also holds flows of it (1900-02-28 "
-            "to 2001-02-28), not used: its days all come from recent.csv\n");
-  EXPECT_EQ(e2e::lf_text(r.out),
-            "archive.db: HYDAT\n"
-            "01AB001 FIRST RIVER: 2023-01-01 to 2023-01-02, 2 days with a value, from recent.csv: written "
-            "01AB001_Daily_Flow_ts.csv\n"
-            "02CD002 SECOND RIVER: 2000-02-01 to 2000-02-01, 1 day with a value, from archive.db: written "
-            "02CD002_Daily_Flow_ts.csv\n"
-            "2 stations of lake_rules.csv: 2 files written, 0 kept, 0 without flows\n");
-  EXPECT_EQ(e2e::read_file(s.wsc / "01AB001_Daily_Flow_ts.csv"),
-            " ID,PARAM,Date,Flow,SYM\r\n01AB001,1,2023/01/01,4,\r\n01AB001,1,2023/01/02,5.5,E\r\n");
-  EXPECT_EQ(e2e::read_file(s.wsc / "02CD002_Daily_Flow_ts.csv"),
-            " ID,PARAM,Date,Flow,SYM\r\n02CD002,1,2000/02/01,7,\r\n");
-}
-
-// A station's days all come from the first source with flows of it; a later source that also
-// holds flows of it is named in one line: HYDAT with the years its catalogue lists (not read
-// from its daily flows), a download with its first and last day.
-TEST(ImportHydat, LaterSourceWithFlowsIsNamed) {
+// One call takes every source: HYDAT first, whatever the order given, makes the daily file;
+// the days it lacks go to the Flow_ file from the first later source that holds them, and a
+// later source that adds no day is named. With --fill every source's days go to the Flow_
+// file, merged in date order.
+TEST(ImportHydat, EverySourceInOneCall) {
+  // The archive holds 01AB001 on six days, 2001-02-28 the last.
+  const auto web = [](const std::vector<std::string>& days) {
+    std::string csv = "\xEF\xBB\xBF ID,Date,Parameter/Param\xC3\xA8tre,Value/Valeur,Symbol/Symbole\r\n";
+    for (const std::string& day : days) csv += "01AB001," + day.substr(0, 10) + "," + kDischarge + "," + day.substr(11) + ",\r\n";
+    return csv;
+  };
+  const std::map<std::string, std::string> downloads = {
+      {"overlaps.csv", web({"2001-02-28 9", "2001-03-01 10"})},
+      {"later.csv", web({"2001-03-01 20", "2023-01-01 30"})},
+      {"nothing.csv", web({"2000-02-01 5"})},
+  };
+  const std::string archive = "1900-02-28 to 2001-02-28, 6 days with a value, from archive.db: written "
+                              "01AB001_Daily_Flow_ts.csv";
+  const std::string flow_header = "ID,Date,Flow\r\n";
   struct Case {
-    std::vector<std::string> sources;
-    std::string first_line;  // of the station file
-    std::string warning;
+    std::vector<std::string> args;
+    std::string line;  // the station's console line after "01AB001 FIRST RIVER: "
+    std::string flow;  // Flow_01AB001.csv, empty when none is written
+    std::string err;
   } cases[] = {
-      {{"08MF005_flow_2023.csv", "tinyhydat.sqlite3"},
-       "08MF005,1,2023/01/01,721,",
-       "tinyhydat.sqlite3 also holds flows of it (1912 to 2020, as its catalogue lists them), not used: its days all "
-       "come from 08MF005_flow_2023.csv"},
-      {{"tinyhydat.sqlite3", "08MF005_flow_2023.csv"},
-       "08MF005,1,1912/03/01,",
-       "08MF005_flow_2023.csv also holds flows of it (2023-01-01 to 2023-12-31), not used: its days all come from "
-       "tinyhydat.sqlite3"},
+      {{"overlaps.csv", "archive.db"},
+       archive + "; 2001-03-01 to 2001-03-01, 1 day with a value, from overlaps.csv: written Flow_01AB001.csv",
+       flow_header + "01AB001,2001-03-01,10\r\n",
+       ""},
+      {{"archive.db", "later.csv"},
+       archive + "; 2001-03-01 to 2023-01-01, 2 days with a value, from later.csv: written Flow_01AB001.csv",
+       flow_header + "01AB001,2001-03-01,20\r\n01AB001,2023-01-01,30\r\n",
+       ""},
+      {{"archive.db", "nothing.csv"},
+       archive,
+       "",
+       "tarnex: import: warning: 01AB001 (lake_rules.csv, line 2): nothing.csv also holds flows of it (2000-02-01 "
+       "to 2000-02-01), not used: each of those days comes from archive.db\n"},
+      // Of two later sources the earlier wins a day: overlaps.csv adds none.
+      {{"later.csv", "overlaps.csv", "archive.db"},
+       archive + "; 2001-03-01 to 2023-01-01, 2 days with a value, from later.csv: written Flow_01AB001.csv",
+       flow_header + "01AB001,2001-03-01,20\r\n01AB001,2023-01-01,30\r\n",
+       "tarnex: import: warning: 01AB001 (lake_rules.csv, line 2): overlaps.csv also holds flows of it (2001-02-28 "
+       "to 2001-03-01), not used: each of those days comes from archive.db and later.csv\n"},
+      // Two archives: their rows of the station read side by side, the later one's day to the Flow_ file.
+      {{"archive.db", "newer.db"},
+       archive + "; 2002-01-01 to 2002-01-01, 1 day with a value, from newer.db: written Flow_01AB001.csv",
+       flow_header + "01AB001,2002-01-01,50\r\n",
+       ""},
+      {{"--fill", "overlaps.csv", "archive.db"},
+       "1900-02-28 to 2001-03-01, 7 days with a value, from archive.db (6) and overlaps.csv (1): written "
+       "Flow_01AB001.csv",
+       flow_header +
+           "01AB001,1900-02-28,1\r\n01AB001,1999-12-31,0.001\r\n01AB001,2000-02-01,0\r\n01AB001,2000-02-29,12.5\r\n"
+           "01AB001,2001-02-01,3.79\r\n01AB001,2001-02-28,721\r\n01AB001,2001-03-01,10\r\n",
+       ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.sources[0]);
-    e2e::StationData s("-121.4542,49.3860,1,08MF005,1,1,0,0,0,1,1,1\n");
-    fs::copy_file(kData / "hydat" / "tinyhydat.sqlite3", s.wsc / "tinyhydat.sqlite3");
-    fs::copy_file(kData / "wateroffice" / "08MF005_flow_2023.csv", s.wsc / "08MF005_flow_2023.csv");
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    e2e::StationData s("-97,50,1,01AB001,1,1,0,0,0,1,1,1\n");
+    e2e::run_sql(s.wsc / "archive.db", small_archive());
+    e2e::run_sql(s.wsc / "newer.db", small_archive() +
+                                         "INSERT INTO DLY_FLOWS (STATION_NUMBER, YEAR, MONTH, NO_DAYS, FLOW1) VALUES "
+                                         "('01AB001', 2002, 1, 31, 50.0);\n");
+    for (const auto& [name, text] : downloads) e2e::write_file(s.wsc / name, text);
     std::vector<std::string> args = {"import"};
-    args.insert(args.end(), c.sources.begin(), c.sources.end());
+    args.insert(args.end(), c.args.begin(), c.args.end());
     const e2e::Result r = e2e::run_tarnex(s.wsc, "", args);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(e2e::lf_text(r.err), "tarnex: import: warning: 08MF005 (lake_rules.csv, line 2): " + c.warning + "\n");
-    EXPECT_NE(e2e::lf_text(r.out).find("days with a value, from " + c.sources[0] + ": written"), std::string::npos)
-        << r.out;
-    const std::vector<std::string> lines = lines_without_ends(e2e::read_file(s.wsc / "08MF005_Daily_Flow_ts.csv"));
-    ASSERT_GT(lines.size(), 1u);
-    EXPECT_EQ(lines[1].rfind(c.first_line, 0), 0u) << lines[1];
+    const bool fill = c.args[0] == "--fill";
+    const int files = fill || c.flow.empty() ? 1 : 2;
+    const std::string archives = c.args[1] == "newer.db" ? "archive.db: HYDAT\nnewer.db: HYDAT\n" : "archive.db: HYDAT\n";
+    EXPECT_EQ(e2e::lf_text(r.out), archives + "01AB001 FIRST RIVER: " + c.line + "\n1 station of lake_rules.csv: " +
+                                       std::to_string(files) + (files == 1 ? " file" : " files") +
+                                       " written, 0 kept, 0 without flows\n");
+    EXPECT_EQ(e2e::lf_text(r.err), c.err);
+    EXPECT_EQ(fs::exists(s.wsc / "01AB001_Daily_Flow_ts.csv"), !fill);
+    if (c.flow.empty())
+      EXPECT_FALSE(fs::exists(s.wsc / "Flow_01AB001.csv"));
+    else
+      EXPECT_EQ(e2e::read_file(s.wsc / "Flow_01AB001.csv"), c.flow);
   }
 }
 

@@ -166,9 +166,9 @@ TEST(ImportSources, ManySourcesOneOpenAtATime) {
 #endif
 }
 
-// Started elsewhere with -C, a table or SOURCE that cannot be opened is named with the folder
-// it was looked for in; the line about a SOURCE named from the root names the folder, as every
-// line under -C does, before it.
+// Started elsewhere with -C, a table, SOURCE or archive that cannot be opened is named with the
+// folder it was looked for in; the line about a SOURCE named from the root names the folder, as
+// every line under -C does, before it.
 TEST(ImportSources, WhatCannotBeOpenedNamesTheFolderOfC) {
   e2e::StationData s(kTable);
   const std::string absolute = (s.dir.path / "gone.csv").string();
@@ -177,18 +177,22 @@ TEST(ImportSources, WhatCannotBeOpenedNamesTheFolderOfC) {
     std::string err;
   } cases[] = {
       {{"-C", "resrl/WSC_data", "import", "--rules", "2", "flow.csv"},
-       "lake_rules_vantu.csv in 'resrl/WSC_data': cannot be opened: No such file or directory"},
+       "import: lake_rules_vantu.csv in 'resrl/WSC_data': cannot be opened: No such file or directory"},
       {{"import", "-C", "resrl/WSC_data", "flow.csv"},
-       "flow.csv in 'resrl/WSC_data': cannot open: No such file or directory"},
+       "import: flow.csv in 'resrl/WSC_data': cannot open: No such file or directory"},
       {{"import", "--directory=resrl/WSC_data", absolute},
-       "in 'resrl/WSC_data': " + absolute + ": cannot open: No such file or directory"},
+       "import: in 'resrl/WSC_data': " + absolute + ": cannot open: No such file or directory"},
+      {{"-C", "resrl/WSC_data", "stations", "missing.sqlite3"},
+       "stations: missing.sqlite3 in 'resrl/WSC_data': cannot open: No such file or directory"},
+      {{"stations", "missing.sqlite3", "--add", "05AA008", "-C", "resrl/WSC_data"},
+       "stations: missing.sqlite3 in 'resrl/WSC_data': cannot open: No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
     const e2e::Result r = e2e::run_tarnex(s.dir.path, "", c.args);
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(e2e::lf_text(r.err), "tarnex: import: " + c.err + "\n");
+    EXPECT_EQ(e2e::lf_text(r.err), "tarnex: " + c.err + "\n");
   }
 }
 

@@ -236,8 +236,7 @@ TEST(StationReaders, WaterLevelsAndLayoutHintsAsOnOneProcessor) {
   const std::string& err = one.result.err;
   EXPECT_EQ(count(err, "29 water-level records (PARAM 2) passed over"), 3u) << err;
   EXPECT_EQ(count(err, "holds a month-column download"), 2u) << err;  // the hint and lake 3's warning
-  EXPECT_NE(err.find("Flow_05AB008.csv holds UTF-16 text, which the run does not read; convert it with tarnex import "
-                     "--replace Flow_05AB008.csv"),
+  EXPECT_NE(err.find("Flow_05AB008.csv holds UTF-16 text, which the run does not read; save it as CSV UTF-8"),
             std::string::npos)
       << err;
   const std::string& log = one.files.at(kLog);

@@ -118,16 +118,10 @@ Series CsvReader::param(std::size_t k) const {
 
 void CsvReader::add(Station& station, Series series, Date date, bool has_value, float v, std::string_view symbol) {
   if (series == Series::level) {
-    station.levels = station.levels || has_value;
+    if (has_value) note_levels(station, source_);
     return;
   }
   if (series != Series::flow) return;
-  // Flows of a station an earlier source gave are read (a line that cannot be read is still
-  // reported) but not kept: only their days are noted, to be named.
-  if (station.source >= 0) {
-    if (has_value) note_later_flow(station, source_, date);
-    return;
-  }
   Gathered& g = gathered_[static_cast<std::size_t>(&station - stations_.all().data())];
   SourceDay& day = g.days.emplace_back();
   day.date = date;
@@ -169,6 +163,14 @@ void CsvReader::line(std::string_view text, long number) {
       const Date d = web ? date(1, '-') : date(2, '/');
       const bool has_value = value(3, v);
       add(*station, series, d, has_value, v, field(4));
+      break;
+    }
+    case StationLayout::flow_file: {
+      // ID,Date,Flow: a station file of the run's second pass, read for the days it holds.
+      if (count_ < 3) fail("fewer than the 3 fields ID, Date, Flow");
+      const Date d = date(1, '-');
+      const bool has_value = value(2, v);
+      add(*station, Series::flow, d, has_value, v, {});
       break;
     }
     case StationLayout::month_columns: {

@@ -1,7 +1,7 @@
 // The provider's CSV downloads: the web service's (` ID,Date,Parameter/Paramètre,Value/Valeur,
 // Symbol/Symbole`, dates yyyy-mm-dd), and the historical ones, a date per line (`ID,PARAM,Date,
 // Value,SYM`, dates yyyy/mm/dd, PARAM 1 discharge and 2 water level, perhaps both series) or
-// month columns (`ID,PARAM,TYPE,YEAR,DD,Jan,SYM,...,Dec,SYM`).
+// month columns (`ID,PARAM,TYPE,YEAR,DD,Jan,SYM,...,Dec,SYM`); and the Flow_ file's (`ID,Date,Flow`).
 #pragma once
 
 #include <string>
@@ -13,13 +13,13 @@
 #include "stations/station_layout.h"
 
 // Reads the download's records (shown as shown) of that layout, the source numbered source: the
-// flows of every table station no earlier source gave go to days (the station file writer), in
-// date order, a day given twice taken from its later line; levels are noted, and the days of
-// flows of a station an earlier source gave (note_later_flow). A line whose first
-// field is no table station (a banner, a header, a trailer, an empty line) is passed over
-// unread. Throws rec::Failure naming the file, the line and its text when a table station's
-// line cannot be read (a value that is no number, a date the calendar does not have); then no
-// day has been handed on.
+// flows of every table station go to days (the import keeps them), in date order, a day given
+// twice taken from its later line; levels are noted (note_levels). A line whose first field is
+// no table station (a banner, a header, a trailer, an empty line) is passed over unread. Throws
+// rec::Failure naming the file, the line and its text when a table station's line cannot be
+// read (a value that is no number, a date the calendar does not have); then no day has been
+// handed on. The layout of a Flow_ file (ID,Date,Flow) is read too, for the days of a station
+// file that is there.
 void read_csv_records(rec::RecordSource& records, const std::string& shown, StationLayout layout, int source,
                       StationSet& stations, StationDays& days);
 

@@ -23,8 +23,8 @@ struct Collected final : StationDays {
 
 StationSet table() {
   StationSet stations;
-  stations.add({rec::Text<7>("08HA011"), 0.0f, 0.0f, 2}, false);
-  stations.add({rec::Text<7>("08HA012"), 0.0f, 0.0f, 3}, false);
+  stations.add({rec::Text<7>("08HA011"), 0.0f, 0.0f, 2});
+  stations.add({rec::Text<7>("08HA012"), 0.0f, 0.0f, 3});
   return stations;
 }
 
@@ -40,7 +40,7 @@ TEST(CsvBytes, HandsOnEachStationsDaysInDateOrder) {
                  "d.csv", StationLayout::daily_export, 1, stations, days);
   EXPECT_EQ(days.got, (std::vector<std::string>{"begin 08HA011 1", "19600101 11.000000 ", "19600102 12.500000 B",
                                                 "19600103 9.250000 E", "end"}));
-  EXPECT_TRUE(stations.all()[1].levels);
+  EXPECT_TRUE(has_levels(stations.all()[1]));
 }
 
 // A line of a table station that cannot be read stops the read before any day is handed on.

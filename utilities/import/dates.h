@@ -22,3 +22,8 @@ bool parse_date(std::string_view text, char separator, Date& date);
 
 // The date as yyyy, separator, mm, separator, dd.
 void put_date(std::string& out, Date date, char separator);
+
+// Days counted one after the other across months and years, so that the day after a date is
+// its number plus one: the number of a date of the calendar, and the date of a number.
+std::int32_t day_number(Date date);
+Date date_of_day(std::int32_t number);

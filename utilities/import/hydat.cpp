@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "host/host.h"
@@ -14,7 +15,8 @@
 #include "records/input.h"
 #include "records/out_file.h"
 
-namespace {
+// Named, not anonymous: HydatSource holds its reader.
+namespace hydat_detail {
 
 // A statement, finalized however the reading ends.
 struct Statement {
@@ -45,18 +47,28 @@ std::string sqlite_message(sqlite3* db) {
   return m;
 }
 
+// A month of a station's days as DLY_FLOWS gives them, held until the next row shows it
+// complete: two rows of one month (which the archive does not have) give its days in turn.
+struct Month {
+  int year = 0;
+  int month = 0;
+  int days = 0;
+  std::array<float, 31> value{};
+  std::array<bool, 31> has{};
+  std::array<std::string, 31> symbol;
+};
+
 class HydatReader {
  public:
   HydatReader(const std::string& path, const std::string& shown, int source, StationSet& stations)
       : db_(open_hydat(path, shown)), shown_(shown), source_(source), stations_(stations) {
     if (!has_table("DLY_FLOWS")) fail("a database without the table DLY_FLOWS of HYDAT's daily flows");
-    catalogue_ = has_table("STN_DATA_RANGE");
   }
 
   std::string version();
   void names_and_locations();
-  void catalogued_flows();
-  void flows(StationWriter& writer);
+  Station* next_station();
+  bool next_day(Day& day);
   void levels();
   std::vector<CatalogueStation> catalogue();
 
@@ -82,12 +94,24 @@ class HydatReader {
     const unsigned char* t = sqlite3_column_text(s.st, column);
     return t == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(t));
   }
+  // The daily flows, row by row: the next row waits in flows_ (pending_) until it is taken.
+  bool next_row();
+  std::string_view row_number();
+  void take_row();
+  std::string where(int year, int month) const;
 
   HydatDatabase db_;
   const std::string& shown_;
   int source_;
   StationSet& stations_;
-  bool catalogue_ = false;  // the database has STN_DATA_RANGE
+  Statement flows_;
+  bool flows_started_ = false;
+  bool pending_ = false;  // flows_ holds a row not taken yet
+  bool ended_ = false;    // flows_ has no row left
+  std::string number_;    // the station whose rows come now
+  Station* station_ = nullptr;
+  Month month_;           // its month being handed out
+  int at_ = 0;            // the month's next day, from 0
 };
 
 bool HydatReader::has_table(const char* name) {
@@ -161,85 +185,93 @@ void HydatReader::names_and_locations() {
   }
 }
 
-void HydatReader::catalogued_flows() {
-  if (!catalogue_) return;
-  Statement s;
-  if (!for_stations(s,
-                    "SELECT STATION_NUMBER, YEAR_FROM, YEAR_TO FROM STN_DATA_RANGE WHERE DATA_TYPE = 'Q' AND "
-                    "STATION_NUMBER IN (",
-                    ")", [](const Station& st) { return st.source >= 0; }))
-    return;
-  while (step(s)) {
-    Station* station = stations_.find(text(s, 0));
-    if (station == nullptr) continue;
-    if (station->later.empty() || station->later.back().source != source_)
-      station->later.push_back({source_, true, 0, 0});
-    LaterFlows& later = station->later.back();
-    // The years as the catalogue gives them, when they are years.
-    const auto year = [&](int column) {
-      const std::int64_t y =
-          sqlite3_column_type(s.st, column) == SQLITE_INTEGER ? sqlite3_column_int64(s.st, column) : 0;
-      return y >= 1 && y <= 9999 ? static_cast<int>(y) : 0;
-    };
-    const int from = year(1), to = year(2);
-    if (from == 0 || to == 0 || from > to) continue;
-    if (later.first == 0 || make_date(from, 1, 1) < later.first) later.first = make_date(from, 1, 1);
-    if (make_date(to, 12, 31) > later.last) later.last = make_date(to, 12, 31);
-  }
-}
-
 void HydatReader::levels() {
   if (!has_table("DLY_LEVELS")) return;
   Statement s;
+  // Only of stations without flows: a level gauge, whose lake gets no release values.
   if (!for_stations(s, "SELECT DISTINCT STATION_NUMBER FROM DLY_LEVELS WHERE STATION_NUMBER IN (", ")",
-                    [](const Station& st) { return st.source < 0 && !st.levels; }))
+                    [](const Station& st) { return !has_flows(st); }))
     return;
   while (step(s))
-    if (Station* station = stations_.find(text(s, 0)); station != nullptr) station->levels = true;
+    if (Station* station = stations_.find(text(s, 0)); station != nullptr) note_levels(*station, source_);
 }
 
-// A month of a station's days as DLY_FLOWS gives them, held until the next row shows it
-// complete: two rows of one month (which the archive does not have) give its days in turn.
-struct Month {
-  int year = 0;
-  int month = 0;
-  int days = 0;
-  std::array<float, 31> value{};
-  std::array<bool, 31> has{};
-  std::array<std::string, 31> symbol;
-};
-
-void HydatReader::flows(StationWriter& writer) {
-  std::string columns = "SELECT STATION_NUMBER, YEAR, MONTH, NO_DAYS";
-  for (int d = 1; d <= 31; ++d) columns += ", FLOW" + std::to_string(d) + ", FLOW_SYMBOL" + std::to_string(d);
-  Statement s;
-  // A station an earlier source gave flows of is only looked for, its days noted as not used,
-  // when the catalogue cannot tell whether the archive has flows of it.
-  const bool no_catalogue = !catalogue_;
-  if (!for_stations(s, columns + " FROM DLY_FLOWS WHERE STATION_NUMBER IN (", ") ORDER BY STATION_NUMBER, YEAR, MONTH",
-                    [no_catalogue](const Station& st) { return st.source < 0 || no_catalogue; }))
-    return;
-
-  std::string number;  // the station whose rows come now
-  Station* station = nullptr;
-  bool taken = false;  // an earlier source gave its flows
-  Month m;
-  const auto flush = [&] {
-    for (int d = 0; d < m.days; ++d) {
-      if (!m.has[static_cast<std::size_t>(d)]) continue;
-      const Date date = make_date(m.year, m.month, d + 1);
-      if (taken)
-        note_later_flow(*station, source_, date);
-      else
-        writer.day(date, m.value[static_cast<std::size_t>(d)], m.symbol[static_cast<std::size_t>(d)]);
+bool HydatReader::next_row() {
+  if (pending_) return true;
+  if (ended_) return false;
+  if (!flows_started_) {
+    flows_started_ = true;
+    std::string columns = "SELECT STATION_NUMBER, YEAR, MONTH, NO_DAYS";
+    for (int d = 1; d <= 31; ++d) columns += ", FLOW" + std::to_string(d) + ", FLOW_SYMBOL" + std::to_string(d);
+    if (!for_stations(flows_, columns + " FROM DLY_FLOWS WHERE STATION_NUMBER IN (",
+                      ") ORDER BY STATION_NUMBER, YEAR, MONTH", [](const Station&) { return true; })) {
+      ended_ = true;
+      return false;
     }
-    m.days = 0;
-  };
-  const auto where = [&](int year, int month) {
-    std::string w = "DLY_FLOWS, " + number + " " + std::to_string(year) + "-";
-    rec::put_int_plain(w, month, 2);
-    return w;
-  };
+  }
+  pending_ = step(flows_);
+  ended_ = !pending_;
+  return pending_;
+}
+
+std::string_view HydatReader::row_number() {
+  const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(flows_.st, 0));
+  return {id == nullptr ? "" : id, static_cast<std::size_t>(sqlite3_column_bytes(flows_.st, 0))};
+}
+
+std::string HydatReader::where(int year, int month) const {
+  std::string w = "DLY_FLOWS, " + number_ + " " + std::to_string(year) + "-";
+  rec::put_int_plain(w, month, 2);
+  return w;
+}
+
+Station* HydatReader::next_station() {
+  // What is left of the station before is passed over.
+  Day day;
+  while (next_day(day)) {
+  }
+  for (;;) {
+    if (!next_row()) {
+      station_ = nullptr;
+      return nullptr;
+    }
+    number_ = row_number();
+    station_ = stations_.find(number_);
+    month_.days = 0;
+    at_ = 0;
+    if (station_ != nullptr) return station_;
+    while (next_day(day)) {
+    }
+  }
+}
+
+bool HydatReader::next_day(Day& day) {
+  for (;;) {
+    while (at_ < month_.days) {
+      const auto k = static_cast<std::size_t>(at_++);
+      if (!month_.has[k]) continue;
+      day.date = make_date(month_.year, month_.month, at_);
+      day.value = month_.value[k];
+      day.symbol = month_.symbol[k];
+      if (station_ != nullptr) share_of(*station_, source_).flows.add(day.date);
+      return true;
+    }
+    // The station's next month: its row, and any row of the same month after it.
+    if (!next_row() || row_number() != number_) return false;
+    month_.days = 0;
+    at_ = 0;
+    take_row();
+    const int year = month_.year, month = month_.month;
+    while (next_row() && row_number() == number_ && sqlite3_column_int64(flows_.st, 1) == year &&
+           sqlite3_column_int64(flows_.st, 2) == month)
+      take_row();
+  }
+}
+
+// Takes the waiting row into the month: its days replace those of an earlier row of the month.
+void HydatReader::take_row() {
+  Statement& s = flows_;
+  pending_ = false;
   const auto whole = [&](int column, std::int64_t& v) {
     const int type = sqlite3_column_type(s.st, column);
     if (type == SQLITE_INTEGER) {
@@ -251,69 +283,48 @@ void HydatReader::flows(StationWriter& writer) {
     v = static_cast<std::int64_t>(d);
     return true;
   };
-
-  while (step(s)) {
-    const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0));
-    const std::string_view row_number(id == nullptr ? "" : id, static_cast<std::size_t>(sqlite3_column_bytes(s.st, 0)));
-    if (station == nullptr || row_number != number) {
-      if (station != nullptr) {
-        flush();
-        if (!taken) writer.end();
-      }
-      number = row_number;
-      station = stations_.find(number);
-      if (station == nullptr) continue;
-      taken = station->source >= 0;
-      if (!taken) writer.begin(*station, source_);
-    }
-    std::int64_t year = 0, month = 0, no_days = 0;
-    if (!whole(1, year) || !whole(2, month) || year < 1 || year > 9999 || month < 1 || month > 12)
-      fail("DLY_FLOWS, " + number + ": a row whose YEAR \"" + text(s, 1) + "\" and MONTH \"" + text(s, 2) +
-           "\" are no year and month");
-    const int y = static_cast<int>(year), mo = static_cast<int>(month);
-    // Day d of a row exists only up to NO_DAYS, and only if the month has it.
-    int days = days_in_month(y, mo);
-    if (sqlite3_column_type(s.st, 3) != SQLITE_NULL) {
-      if (!whole(3, no_days)) fail(where(y, mo) + ": NO_DAYS \"" + text(s, 3) + "\" is not a whole number");
-      if (no_days < days) days = static_cast<int>(no_days < 0 ? 0 : no_days);
-    }
-    if (m.days > 0 && (m.year != y || m.month != mo)) flush();
-    m.year = y;
-    m.month = mo;
-    if (days > m.days) {
-      for (int d = m.days; d < days; ++d) m.has[static_cast<std::size_t>(d)] = false;
-      m.days = days;
-    }
-    for (int d = 0; d < days; ++d) {
-      const auto k = static_cast<std::size_t>(d);
-      const int column = 4 + 2 * d;
-      switch (sqlite3_column_type(s.st, column)) {
-        case SQLITE_NULL:
-          m.has[k] = false;
-          continue;
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-          // Held as a 32-bit real, as the run reads it: 3.7899999618530273 is 3.79.
-          m.value[k] = static_cast<float>(sqlite3_column_double(s.st, column));
-          break;
-        case SQLITE_TEXT:
-          if (rec::parse_real(text(s, column), m.value[k]) == 0) break;
-          [[fallthrough]];
-        default:
-          fail(where(y, mo) + ": FLOW" + std::to_string(d + 1) + " \"" + text(s, column) + "\" is not a number");
-      }
-      if (!std::isfinite(m.value[k]))
-        fail(where(y, mo) + ": FLOW" + std::to_string(d + 1) + " " + text(s, column) +
-             " is beyond the range of a 32-bit real");
-      m.has[k] = true;
-      const auto* symbol = reinterpret_cast<const char*>(sqlite3_column_text(s.st, column + 1));
-      m.symbol[k].assign(symbol == nullptr ? "" : symbol,
-                         static_cast<std::size_t>(sqlite3_column_bytes(s.st, column + 1)));
-    }
+  std::int64_t year = 0, month = 0, no_days = 0;
+  if (!whole(1, year) || !whole(2, month) || year < 1 || year > 9999 || month < 1 || month > 12)
+    fail("DLY_FLOWS, " + number_ + ": a row whose YEAR \"" + text(s, 1) + "\" and MONTH \"" + text(s, 2) +
+         "\" are no year and month");
+  const int y = static_cast<int>(year), mo = static_cast<int>(month);
+  // Day d of a row exists only up to NO_DAYS, and only if the month has it.
+  int days = days_in_month(y, mo);
+  if (sqlite3_column_type(s.st, 3) != SQLITE_NULL) {
+    if (!whole(3, no_days)) fail(where(y, mo) + ": NO_DAYS \"" + text(s, 3) + "\" is not a whole number");
+    if (no_days < days) days = static_cast<int>(no_days < 0 ? 0 : no_days);
   }
-  if (station != nullptr) {
-    flush();
-    if (!taken) writer.end();
+  Month& m = month_;
+  m.year = y;
+  m.month = mo;
+  if (days > m.days) {
+    for (int d = m.days; d < days; ++d) m.has[static_cast<std::size_t>(d)] = false;
+    m.days = days;
+  }
+  for (int d = 0; d < days; ++d) {
+    const auto k = static_cast<std::size_t>(d);
+    const int column = 4 + 2 * d;
+    switch (sqlite3_column_type(s.st, column)) {
+      case SQLITE_NULL:
+        m.has[k] = false;
+        continue;
+      case SQLITE_INTEGER:
+      case SQLITE_FLOAT:
+        // Held as a 32-bit real, as the run reads it: 3.7899999618530273 is 3.79.
+        m.value[k] = static_cast<float>(sqlite3_column_double(s.st, column));
+        break;
+      case SQLITE_TEXT:
+        if (rec::parse_real(text(s, column), m.value[k]) == 0) break;
+        [[fallthrough]];
+      default:
+        fail(where(y, mo) + ": FLOW" + std::to_string(d + 1) + " \"" + text(s, column) + "\" is not a number");
+    }
+    if (!std::isfinite(m.value[k]))
+      fail(where(y, mo) + ": FLOW" + std::to_string(d + 1) + " " + text(s, column) +
+           " is beyond the range of a 32-bit real");
+    m.has[k] = true;
+    const auto* symbol = reinterpret_cast<const char*>(sqlite3_column_text(s.st, column + 1));
+    m.symbol[k].assign(symbol == nullptr ? "" : symbol, static_cast<std::size_t>(sqlite3_column_bytes(s.st, column + 1)));
   }
 }
 
@@ -379,7 +390,11 @@ std::vector<CatalogueStation> HydatReader::catalogue() {
   return stations;
 }
 
-}  // namespace
+}  // namespace hydat_detail
+
+using hydat_detail::HydatReader;
+using hydat_detail::file_name_for_sqlite;
+using hydat_detail::sqlite_message;
 
 HydatDatabase& HydatDatabase::operator=(HydatDatabase&& other) noexcept {
   if (this != &other) {
@@ -415,15 +430,14 @@ std::vector<CatalogueStation> read_hydat_catalogue(const std::string& path, cons
   return hydat.catalogue();
 }
 
-std::string read_hydat(const std::string& path, const std::string& shown, int source, StationSet& stations,
-                       StationWriter& writer) {
-  HydatReader hydat(path, shown, source, stations);
-  std::string version = hydat.version();
-  hydat.names_and_locations();
-  hydat.catalogued_flows();
-  hydat.flows(writer);
-  hydat.levels();
-  return version;
-}
+HydatSource::HydatSource(const std::string& path, const std::string& shown, int source, StationSet& stations)
+    : reader_(std::make_unique<HydatReader>(path, shown, source, stations)) {}
+HydatSource::~HydatSource() = default;
+HydatSource::HydatSource(HydatSource&&) noexcept = default;
+std::string HydatSource::version() { return reader_->version(); }
+void HydatSource::names_and_locations() { reader_->names_and_locations(); }
+Station* HydatSource::next_station() { return reader_->next_station(); }
+bool HydatSource::next(Day& day) { return reader_->next_day(day); }
+void HydatSource::levels() { reader_->levels(); }
 
 std::string_view sqlite_version() { return sqlite3_libversion(); }

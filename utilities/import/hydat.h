@@ -3,13 +3,14 @@
 // STN_DATA_RANGE and STN_REGULATION). The only part of the program that speaks to SQLite.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "import/catalogue.h"
 #include "import/import_stations.h"
-#include "import/station_writer.h"
+#include "import/station_days.h"
 
 struct sqlite3;
 
@@ -40,19 +41,38 @@ class HydatDatabase {
 // when it cannot be opened.
 HydatDatabase open_hydat(const std::string& path, const std::string& shown);
 
-// Reads the database at path (shown as shown), the source numbered source: each table
-// station's name and location from STATIONS where no earlier source had them; for each station
-// an earlier source gave flows of, the years of flows the catalogue STN_DATA_RANGE lists (or,
-// in a database without it, the days DLY_FLOWS holds), as flows not used; the daily flows
-// from DLY_FLOWS of every table station no earlier source gave, in one query whatever the
-// table's indexes, its rows by station, year and month, each station's days to the writer as
-// its rows come (day d of a row only for d up to NO_DAYS; a NULL value is a day without one);
-// then, for the stations still without flows, whether DLY_LEVELS holds levels of them.
-// Returns the archive's version and date as VERSION gives them ("version 1.0 of 2022-07-21
-// 08:22:43.999"), empty without that table. Throws rec::Failure naming the file when it is no
-// database, has no table DLY_FLOWS or holds a value that cannot be read.
-std::string read_hydat(const std::string& path, const std::string& shown, int source, StationSet& stations,
-                       StationWriter& writer);
+namespace hydat_detail {
+class HydatReader;
+}
+
+// HYDAT as a source of an import, numbered source: the database at path (shown as shown),
+// opened as open_hydat opens it, read for the table's stations. Throws rec::Failure naming the
+// file when it is no database, has no table DLY_FLOWS or holds a value that cannot be read.
+class HydatSource final : public DayStream {
+ public:
+  HydatSource(const std::string& path, const std::string& shown, int source, StationSet& stations);
+  HydatSource(HydatSource&&) noexcept;
+  ~HydatSource() override;
+
+  // The archive's version and date as VERSION gives them ("version 1.0 of 2022-07-21
+  // 08:22:43.999"); empty without that table.
+  std::string version();
+  // Each table station's name and location from STATIONS, where no earlier source gave them.
+  void names_and_locations();
+  // The daily flows of DLY_FLOWS, in one query whatever the table's indexes, its rows by
+  // station, year and month, so that the memory they take does not grow with the years: the
+  // table station whose rows come next (each once, by key), nullptr after the last; then its
+  // days with next (day d of a row only for d up to NO_DAYS; a NULL value is a day without
+  // one), each noted in the station's share of the source. Days of a station left unread are
+  // passed over.
+  Station* next_station();
+  bool next(Day& day) override;
+  // Whether DLY_LEVELS holds levels of the stations no source holds flows of.
+  void levels();
+
+ private:
+  std::unique_ptr<hydat_detail::HydatReader> reader_;
+};
 
 // Every station of the archive at path (shown as shown) as its catalogue lists it, sorted by
 // key: STATIONS, and where the archive has them, STN_DATA_RANGE and STN_REGULATION; the daily

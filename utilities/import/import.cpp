@@ -1,5 +1,6 @@
 #include "import/import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -15,7 +16,9 @@
 #include "import/import_report.h"
 #include "import/import_stations.h"
 #include "import/shown_text.h"
+#include "import/station_merge.h"
 #include "import/station_writer.h"
+#include "import/gathered_days.h"
 #include "lakes/rules_rows.h"
 #include "records/line_end.h"
 #include "records/out_file.h"
@@ -41,15 +44,6 @@ struct Source {
   StationLayout layout = StationLayout::unknown;
   std::unique_ptr<rec::FileRecords> records;  // open while looked at or read
 };
-
-// A source's name with the folder -C gave when the name is relative to it: where it was
-// looked for.
-std::string looked_for(const std::string& name, const std::string& directory) {
-  const bool absolute = name.starts_with('/') || name.starts_with('\\') ||
-                        (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') ||
-                                                                (name[0] >= 'a' && name[0] <= 'z')));
-  return directory.empty() || absolute ? name : name + " in '" + directory + "'";
-}
 
 // Opens the source, unless it is open, and tells its layout from its first bytes, which stay
 // read for the reading. Throws rec::Failure for one that cannot be opened or read, that the
@@ -111,6 +105,35 @@ std::string unplain_identifier(const RulesRow& row, const std::string& table) {
          "control character): nothing imported for its lake";
 }
 
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    char x = a[k], y = b[k];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Where a station file is: the file there under the name formed from the identifier, letter
+// case aside, is the one kept or replaced, under its own name as the folder lists it (entries,
+// sorted), so that no second file of the station in other letter case is ever written, nor the
+// one there renamed (on Windows a name in other letter case opens it too).
+void find_there(StationFile& file, bool replace, const std::vector<std::string>& entries) {
+  std::string there = find_input(file.name);
+  if (there.empty()) return;
+  if (!std::binary_search(entries.begin(), entries.end(), there))
+    for (const std::string& entry : entries)
+      if (same_letters(entry, there)) {
+        there = entry;
+        break;
+      }
+  file.name = std::move(there);
+  file.there = true;
+  file.keep = !replace;
+}
+
 int import_files(const ImportOptions& options, rec::OutFile& console) {
   const std::string table = options.rules == 1 ? "lake_rules.csv" : "lake_rules_vantu.csv";
   std::vector<RulesRow> rows;
@@ -134,57 +157,112 @@ int import_files(const ImportOptions& options, rec::OutFile& console) {
       report("warning: " + w);
       continue;
     }
-    stations.add({row.IDSTA, row.XSTA, row.YSTA, row.line}, options.fill);
+    stations.add({row.IDSTA, row.XSTA, row.YSTA, row.line});
   }
   // Nothing of the modeller's is lost: a station file that is there stays unless asked.
+  std::vector<std::string> entries = host::working_directory_names();
+  std::sort(entries.begin(), entries.end());
   for (Station& station : stations.all()) {
-    station.there = find_input(station.file_name);
-    station.keep = !options.replace && !station.there.empty();
+    find_there(station.daily, options.replace, entries);
+    find_there(station.flow, options.replace, entries);
   }
 
   // Every source is looked at before any is read: one that cannot be read stops the import
   // before anything is written. A file is closed again, to be opened anew for its reading, so
   // that many sources hold no more than one open at a time; a stream stays open.
-  std::vector<Source> sources(options.sources.size());
-  std::vector<std::string> shown;
-  bool hydat_given = false;
-  for (std::size_t k = 0; k < sources.size(); ++k) {
-    Source& source = sources[k];
+  std::vector<Source> given(options.sources.size());
+  for (std::size_t k = 0; k < given.size(); ++k) {
+    Source& source = given[k];
     source.name = options.sources[k];
     source.shown = source.name == "-" ? "standard input" : source.name;
     look_at(source, options.directory);
     if (!source.stream) source.records.reset();
-    shown.push_back(source.shown);
-    hydat_given = hydat_given || source.layout == StationLayout::sqlite;
   }
-  StationWriter writer(options.fill);
+  // The sources in the order they are taken: HYDAT first, whatever the order given, then the
+  // downloads in the order given. A source is known by its place in this order.
+  std::vector<Source> sources;
+  for (bool archive : {true, false})
+    for (Source& source : given)
+      if ((source.layout == StationLayout::sqlite) == archive) sources.push_back(std::move(source));
+  std::vector<std::string> shown;
+  MergeSettings settings;
+  settings.fill = options.fill;
+  for (const Source& source : sources) {
+    shown.push_back(source.shown);
+    settings.archive.push_back(source.layout == StationLayout::sqlite);
+  }
+  const bool hydat_given = !sources.empty() && settings.archive.front();
+
+  // The downloads are read whole first, their days kept by station: HYDAT's days then come
+  // station by station, and each station's files are made in one pass over all its days.
+  GatheredDays gathered(stations);
   for (std::size_t k = 0; k < sources.size(); ++k) {
     Source& source = sources[k];
-    if (source.layout == StationLayout::sqlite) {
-      const std::string version = read_hydat(source.name, source.shown, static_cast<int>(k), stations, writer);
-      console.records(source.shown + ": HYDAT" + (version.empty() ? "" : ", " + version) +
-                      std::string(rec::kLineEnd));
-    } else {
-      // The layout the reading goes by is told from its own first bytes: a file opened anew is
-      // looked at again, and one that changed meanwhile is not read as what it was.
-      const StationLayout looked = source.layout;
-      look_at(source, options.directory);
-      if (source.layout != looked)
-        throw rec::Failure(source.shown + ": changed while the import ran (its layout is another): import again");
-      read_csv_records(*source.records, source.shown, source.layout, static_cast<int>(k), stations, writer);
-      source.records.reset();
-    }
+    if (settings.archive[k]) continue;
+    // The layout the reading goes by is told from its own first bytes: a file opened anew is
+    // looked at again, and one that changed meanwhile is not read as what it was.
+    const StationLayout looked = source.layout;
+    look_at(source, options.directory);
+    if (source.layout != looked)
+      throw rec::Failure(source.shown + ": changed while the import ran (its layout is another): import again");
+    read_csv_records(*source.records, source.shown, source.layout, static_cast<int>(k), stations, gathered);
+    source.records.reset();
   }
+  std::vector<HydatSource> archives;
+  for (std::size_t k = 0; k < sources.size() && settings.archive[k]; ++k) {
+    HydatSource& hydat = archives.emplace_back(sources[k].name, sources[k].shown, static_cast<int>(k), stations);
+    const std::string version = hydat.version();
+    console.records(sources[k].shown + ": HYDAT" + (version.empty() ? "" : ", " + version) +
+                    std::string(rec::kLineEnd));
+    hydat.names_and_locations();
+  }
+
+  StationWriter daily(false), flow(true);
+  std::vector<bool> made(stations.all().size(), false);
+  const auto make_files = [&](Station& station, std::vector<SourceDays>& days) {
+    for (GatheredDays::Stream& stream : gathered.of(station)) days.push_back({GatheredDays::source_of(stream), &stream});
+    merge_station(station, days, settings, daily, flow);
+    gathered.release(station);
+    made[static_cast<std::size_t>(&station - stations.all().data())] = true;
+  };
+  // HYDAT's stations come by key from each archive: a station's rows from all of them at once.
+  std::vector<Station*> next(archives.size());
+  for (std::size_t a = 0; a < archives.size(); ++a) next[a] = archives[a].next_station();
+  for (;;) {
+    Station* station = nullptr;
+    for (Station* s : next)
+      if (s != nullptr && (station == nullptr || s->key < station->key)) station = s;
+    if (station == nullptr) break;
+    std::vector<SourceDays> days;
+    for (std::size_t a = 0; a < archives.size(); ++a)
+      if (next[a] == station) days.push_back({static_cast<int>(a), &archives[a]});
+    make_files(*station, days);
+    for (std::size_t a = 0; a < archives.size(); ++a)
+      if (next[a] == station) next[a] = archives[a].next_station();
+  }
+  for (Station& station : stations.all())
+    if (!made[static_cast<std::size_t>(&station - stations.all().data())]) {
+      std::vector<SourceDays> days;
+      make_files(station, days);
+    }
+  for (HydatSource& hydat : archives) hydat.levels();
 
   // Every source read: the files go in place, each station reported as it is done.
   DirectoryChanges changes;
   ImportTally tally;
   std::vector<const Station*> missing;
+  bool refused = false;
   for (Station& station : stations.all()) {
-    if (!station.keep && station.source >= 0) station.file.put_in_place(&changes);
-    console.records(station_line(station, shown, tally));
-    for (const std::string& w : station_warnings(station, table, shown, hydat_given)) report("warning: " + w);
-    if (station.source < 0 && !station.levels) missing.push_back(&station);
+    for (StationFile* file : {&station.daily, &station.flow})
+      if (file->written) file->file.put_in_place(&changes);
+    console.records(station_line(station, shown, options.fill, tally));
+    for (const std::string& w : station_warnings(station, table, shown, options.fill, hydat_given))
+      report("warning: " + w);
+    if (!station.refused.empty()) {
+      report(station_where(station, table) + ": " + station.refused);
+      refused = true;
+    }
+    if (!has_flows(station) && !has_levels(station)) missing.push_back(&station);
   }
   changes.sync();
   // Downloads hold the stations chosen when downloading: the table's others are summed up in
@@ -192,7 +270,7 @@ int import_files(const ImportOptions& options, rec::OutFile& console) {
   if (!hydat_given)
     if (const std::string w = missing_stations_warning(missing, table); !w.empty()) report("warning: " + w);
   console.records(tally_line(tally, table));
-  return 0;
+  return refused ? 2 : 0;
 }
 
 }  // namespace

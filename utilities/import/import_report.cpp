@@ -24,32 +24,74 @@ void put_place(std::string& out, double longitude, double latitude) {
 
 }  // namespace
 
-std::string station_line(const Station& station, const std::vector<std::string>& sources, ImportTally& tally) {
+namespace {
+
+void put_span(std::string& line, const DaySpan& span) {
+  put_date(line, span.first, '-');
+  line += " to ";
+  put_date(line, span.last, '-');
+  line += ", ";
+  rec::put_int_plain(line, span.days);
+  line += span.days == 1 ? " day" : " days";
+  line += " with a value";
+}
+
+// A file's part of the station line: its days, from which sources, and what was done.
+void put_file(std::string& line, const Station& station, const StationFile& file,
+              const std::vector<std::string>& sources, ImportTally& tally) {
+  put_span(line, file.span);
+  line += ", from ";
+  for (std::size_t k = 0; k < file.from.size(); ++k) {
+    if (k > 0) line += k + 1 == file.from.size() ? " and " : ", ";
+    line += sources[static_cast<std::size_t>(file.from[k].source)];
+    if (file.from.size() > 1) {
+      line += " (";
+      rec::put_int_plain(line, file.from[k].days.days);
+      line += ")";
+    }
+  }
+  line += ": ";
+  if (!station.refused.empty()) {
+    // --replace would lose days: the station's files stay as they were.
+    if (file.there) {
+      ++tally.kept;
+      line += "left " + file.name + " as it was";
+    } else {
+      line += file.name + " not written";
+    }
+  } else if (file.keep) {
+    ++tally.kept;
+    line += "kept " + file.name + ", which was there (--replace replaces it)";
+  } else {
+    ++tally.written;
+    line += "written " + file.name;
+  }
+}
+
+}  // namespace
+
+std::string station_line(const Station& station, const std::vector<std::string>& sources, bool fill,
+                         ImportTally& tally) {
   ++tally.stations;
   std::string line = identifier(station);
   if (!station.name.empty()) line += " " + station.name;
   line += ": ";
-  if (station.source < 0) {
+  if (!has_flows(station)) {
     ++tally.without_flows;
     line += "no flow value in any source: nothing written";
   } else {
-    put_date(line, station.first, '-');
-    line += " to ";
-    put_date(line, station.last, '-');
-    line += ", ";
-    rec::put_int_plain(line, station.days);
-    line += station.days == 1 ? " day" : " days";
-    line += " with a value, from " + sources[static_cast<std::size_t>(station.source)] + ": ";
-    if (station.keep) {
-      ++tally.kept;
-      line += "kept " + station.there + ", which was there (--replace replaces it)";
-    } else {
-      ++tally.written;
-      line += "written " + station.file_name;
+    if (!fill) put_file(line, station, station.daily, sources, tally);
+    if (station.flow.span.days > 0) {
+      if (!fill) line += "; ";
+      put_file(line, station, station.flow, sources, tally);
     }
   }
   line += rec::kLineEnd;
   return line;
+}
+
+std::string station_where(const Station& station, const std::string& table) {
+  return where(station, station.rows.front(), table);
 }
 
 std::string tally_line(const ImportTally& tally, const std::string& table) {
@@ -91,54 +133,73 @@ void put_hint(std::string& w, const Station& station, const TableRow& row, std::
   }
 }
 
+// A later source none of whose days a file takes: who gives them.
 std::string later_flows(const Station& station, const std::string& table, const std::vector<std::string>& sources,
-                        const LaterFlows& later) {
+                        const SourceShare& later) {
   std::string w = where(station, station.rows.front(), table) + ": " +
                   sources[static_cast<std::size_t>(later.source)] + " also holds flows of it (";
-  if (later.catalogue) {
-    if (later.first == 0) {
-      w += "its catalogue lists them";
-    } else {
-      rec::put_int_plain(w, year_of(later.first));
-      w += " to ";
-      rec::put_int_plain(w, year_of(later.last));
-      w += ", as its catalogue lists them";
-    }
-  } else {
-    put_date(w, later.first, '-');
-    w += " to ";
-    put_date(w, later.last, '-');
+  put_date(w, later.flows.first, '-');
+  w += " to ";
+  put_date(w, later.flows.last, '-');
+  w += "), not used: each of those days comes from ";
+  for (std::size_t k = 0; k < later.given_by.size(); ++k) {
+    if (k > 0) w += k + 1 == later.given_by.size() ? " and " : ", ";
+    const int giver = later.given_by[k];
+    w += giver < 0 ? station.daily.name + ", which was there" : sources[static_cast<std::size_t>(giver)];
   }
-  w += "), not used: its days all come from " + sources[static_cast<std::size_t>(station.source)];
   return w;
 }
 
 }  // namespace
 
 std::vector<std::string> station_warnings(const Station& station, const std::string& table,
-                                          const std::vector<std::string>& sources, bool hydat_given) {
+                                          const std::vector<std::string>& sources, bool fill, bool hydat_given) {
   std::vector<std::string> warnings;
-  if (station.source < 0 && !station.levels && hydat_given)
-    warnings.push_back(where(station, station.rows.front(), table) +
+  const std::string at = where(station, station.rows.front(), table);
+  const bool flows = has_flows(station);
+  if (!flows && !has_levels(station) && hydat_given)
+    warnings.push_back(at +
                        " has neither flow nor level values in the sources given (a wrong identifier, or a station "
                        "they do not cover)");
-  if (station.source < 0 && station.levels)
-    warnings.push_back(where(station, station.rows.front(), table) +
+  bool gauge = false;  // levels of it in a source that is no level download of a flow station
+  for (const SourceShare& share : station.sources) {
+    if (share.level_download)
+      warnings.push_back(at + ": " + sources[static_cast<std::size_t>(share.source)] +
+                         " holds water levels of it, no flows: a level download of a flow station; download its "
+                         "daily discharge instead");
+    else if (share.levels)
+      gauge = true;
+  }
+  if (!flows && gauge)
+    warnings.push_back(at +
                        " has water levels but no flows in the sources given: a level gauge, which gives its lake "
                        "no release values");
   // The run finds a lake's lines by its identifier with letter case counting: one file serves
   // the rows that spell it as the first one does.
+  const std::string& file_name = fill ? station.flow.name : station.daily.name;
   for (const TableRow& row : station.rows)
     if (row.id.view() != station.id.view())
       warnings.push_back(std::string(row.id.trimmed()) + " (" + table + ", line " + std::to_string(row.line) + ") is " +
                          identifier(station) + " of line " + std::to_string(station.rows.front().line) +
-                         " in other letter case: its lake finds no line of " + station.file_name +
+                         " in other letter case: its lake finds no line of " + file_name +
                          ", whose lines start with " + identifier(station) + "; spell both alike");
-  if (station.source >= 0)
-    for (const LaterFlows& later : station.later) warnings.push_back(later_flows(station, table, sources, later));
+  for (const SourceShare& share : station.sources)
+    if (share.flows.days > 0 && share.source != station.first && share.used == 0)
+      warnings.push_back(later_flows(station, table, sources, share));
+  if (station.kept_out.days > 0) {
+    std::string w = at + ": ";
+    rec::put_int_plain(w, station.kept_out.days);
+    w += station.kept_out.days == 1 ? " day" : " days";
+    w += " with a value of the sources given, ";
+    put_date(w, station.kept_out.first, '-');
+    w += " to ";
+    put_date(w, station.kept_out.last, '-');
+    w += ", are in none of its files and not imported: " + station.flow.name +
+         ", which was there, is kept; --replace makes it anew from the sources given";
+    warnings.push_back(std::move(w));
+  }
   if (!station.no_location.empty())
-    warnings.push_back(where(station, station.rows.front(), table) +
-                       ": HYDAT has no location of the station (STATIONS holds " + station.no_location +
+    warnings.push_back(at + ": HYDAT has no location of the station (STATIONS holds " + station.no_location +
                        "): the table's location is not checked");
   if (!station.located) return warnings;
   for (const TableRow& row : station.rows) {

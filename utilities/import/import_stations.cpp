@@ -30,13 +30,9 @@ std::uint64_t packed_key(std::string_view id) {
   return key << 8 * (8 - id.size());
 }
 
-std::string daily_name(const rec::Text<7>& id, bool fill) {
-  return fill ? "Flow_" + std::string(id.view()) + ".csv" : std::string(id.view()) + "_Daily_Flow_ts.csv";
-}
-
 }  // namespace
 
-void StationSet::add(const TableRow& row, bool fill) {
+void StationSet::add(const TableRow& row) {
   const std::uint64_t key = packed_key(row.id.view());
   auto at = std::lower_bound(index_.begin(), index_.end(), std::pair<std::uint64_t, std::size_t>(key, 0));
   if (key != 0 && at != index_.end() && at->first == key) {
@@ -48,7 +44,8 @@ void StationSet::add(const TableRow& row, bool fill) {
   s.key = station_key(row.id.view());
   s.id = row.id;
   s.rows.push_back(row);
-  s.file_name = daily_name(row.id, fill);
+  s.daily.name = std::string(row.id.view()) + "_Daily_Flow_ts.csv";
+  s.flow.name = "Flow_" + std::string(row.id.view()) + ".csv";
 }
 
 Station* StationSet::find(std::string_view id) {
@@ -58,14 +55,26 @@ Station* StationSet::find(std::string_view id) {
   return at != index_.end() && at->first == key ? &stations_[at->second] : nullptr;
 }
 
-void note_later_flow(Station& station, int source, Date date) {
-  if (station.later.empty() || station.later.back().source != source) {
-    station.later.push_back({source, false, date, date});
-    return;
+SourceShare& share_of(Station& station, int source) {
+  auto at = std::lower_bound(station.sources.begin(), station.sources.end(), source,
+                             [](const SourceShare& s, int k) { return s.source < k; });
+  if (at == station.sources.end() || at->source != source) {
+    at = station.sources.insert(at, SourceShare());
+    at->source = source;
   }
-  LaterFlows& later = station.later.back();
-  later.first = std::min(later.first, date);
-  later.last = std::max(later.last, date);
+  return *at;
+}
+
+bool has_flows(const Station& station) {
+  for (const SourceShare& s : station.sources)
+    if (s.flows.days > 0) return true;
+  return false;
+}
+
+bool has_levels(const Station& station) {
+  for (const SourceShare& s : station.sources)
+    if (s.levels) return true;
+  return false;
 }
 
 int unplain_character(std::string_view id) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "import/dates.h"
+#include "import/day_set.h"
 #include "records/text.h"
 #include "records/durable_file.h"
 
@@ -20,41 +21,75 @@ struct TableRow {
   long line = 0;
 };
 
-// A later source that also holds flows of a station, which it does not give: a station's days
-// all come from the first source with flows of it.
-struct LaterFlows {
+// What a source gave one of a station's files.
+struct FileShare {
   int source = -1;
-  bool catalogue = false;  // first and last are the years HYDAT's catalogue lists (yyyy0101, yyyy1231)
-  Date first = 0;          // its first and last day with a value; 0 when unknown
-  Date last = 0;
+  DaySpan days;
+};
+
+// One of a station's two files, ID_Daily_Flow_ts.csv or Flow_ID.csv, and what the import does
+// with it.
+struct StationFile {
+  // The file there when there is one, under its own name (its letter case may differ from the
+  // identifier's), else the name formed from the identifier: the one name it is written under.
+  std::string name;
+  bool there = false;
+  bool keep = false;  // there, and not to be replaced (no --replace)
+  // The days the sources give it (to a kept file: would give it), and by which source, in the
+  // order the sources are taken.
+  DaySet got;
+  DaySpan span;
+  std::vector<FileShare> from;
+  FinishedFile file;     // the new file, whole under its temporary name, to be put in place
+  bool written = false;  // file holds it
+  // The file there, read only when the import needs its days.
+  bool read = false;
+  DaySet held;             // its days with a value
+  std::string unreadable;  // why its days cannot be told; empty when they can
+};
+
+// What a source holds of a station, and what became of it.
+struct SourceShare {
+  int source = -1;
+  bool levels = false;  // it holds water levels of the station
+  DaySpan flows;        // its days with a flow value
+  std::int32_t used = 0;  // of those, the days a file of the station takes (written or kept) from it
+  // When it holds days it does not give: who gives them instead, a source or, as -1, the daily
+  // file there that is kept; in the order met.
+  std::vector<int> given_by;
+  // A download whose rows of the station are water levels alone, though the station has flows
+  // (in another source or a file there): the wrong download, not a level gauge.
+  bool level_download = false;
 };
 
 struct Station {
   std::string key;  // the identifier without blanks around it, in upper case
   rec::Text<7> id;  // as the run holds it for the first row naming it: 7 characters, letter case kept
   std::vector<TableRow> rows;
-  // Its file, named and written with id.
-  std::string file_name;  // ID_Daily_Flow_ts.csv, or Flow_ID.csv with --fill
-  bool keep = false;      // a file of that name is there and is not to be replaced
-  std::string there;      // that file's name as it is there (its letter case may differ)
-  FinishedFile file;      // written in full under a temporary name, to be put in place
-  // What the sources hold of it.
-  int source = -1;       // the source (from 0, in the order given) that gave its flows; -1: none
-  bool levels = false;   // a source holds water levels of it
+  // Its files: the daily file takes the days of the first source with flows of it, the Flow_
+  // file the days later sources hold and the daily file lacks (with --fill, every source's).
+  StationFile daily;
+  StationFile flow;
+  int first = -1;  // the source whose days make the daily file; -1: none (or --fill)
+  std::vector<SourceShare> sources;  // the sources that hold flows or levels of it, in order
+  DaySpan kept_out;  // days of the sources that a kept Flow_ file keeps from the station
+  // Why its files are left as they were though --replace was given, or empty.
+  std::string refused;
+  // What HYDAT says of it.
   std::string name;      // HYDAT's name, empty when no HYDAT source has it
   bool located = false;  // HYDAT's location is known
   double latitude = 0.0;
   double longitude = 0.0;
   std::string no_location;  // HYDAT has the station but no location: what it holds instead
-  Date first = 0;  // its first and last day with a value
-  Date last = 0;
-  std::int32_t days = 0;  // its days with a value
-  std::vector<LaterFlows> later;  // by source, in the order given
 };
 
-// Notes that the source, later than the one that gave the station's flows, has a value of it
-// on that day.
-void note_later_flow(Station& station, int source, Date date);
+// The share of the source in the station, made when it has none.
+SourceShare& share_of(Station& station, int source);
+// Notes that the source holds water levels of the station.
+inline void note_levels(Station& station, int source) { share_of(station, source).levels = true; }
+// True when some source holds a flow value of the station; water levels.
+bool has_flows(const Station& station);
+bool has_levels(const Station& station);
 
 // The text without the blanks and tabs around it.
 std::string_view without_blanks(std::string_view s);
@@ -70,8 +105,8 @@ int unplain_character(std::string_view id);
 class StationSet {
  public:
   // A row of the table: a new station, or one more row of a station already there (its
-  // identifier perhaps in other letter case). fill chooses the file's name.
-  void add(const TableRow& row, bool fill);
+  // identifier perhaps in other letter case).
+  void add(const TableRow& row);
 
   std::vector<Station>& all() { return stations_; }
 

@@ -17,3 +17,10 @@ std::string blank_controls(std::string_view text) {
   }
   return shown;
 }
+
+std::string looked_for(const std::string& name, const std::string& directory) {
+  const bool absolute = name.starts_with('/') || name.starts_with('\\') ||
+                        (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') ||
+                                                                (name[0] >= 'a' && name[0] <= 'z')));
+  return directory.empty() || absolute ? name : name + " in '" + directory + "'";
+}

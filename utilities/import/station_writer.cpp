@@ -7,69 +7,56 @@
 namespace {
 
 constexpr std::string_view kDailyHeader = " ID,PARAM,Date,Flow,SYM\r\n";
-constexpr std::string_view kFillHeader = "ID,Date,Flow\r\n";
+constexpr std::string_view kFlowHeader = "ID,Date,Flow\r\n";
 
 }  // namespace
 
-void StationWriter::begin(Station& station, int source) {
+void StationWriter::begin(const Station& station, StationFile& file) {
   station_ = &station;
-  source_ = source;
-  days_ = 0;
+  file_ = &file;
   month_ = 0;
   open_ = false;
 }
 
-void StationWriter::open_file() {
-  if (station_->keep) return;
-  if (int err = file_.open(station_->file_name); err != 0)
-    throw rec::Failure("cannot write " + station_->file_name + ": " + host::error_text(err));
-  file_.out().buffer() += fill_ ? kFillHeader : kDailyHeader;
-  open_ = true;
-}
-
-void StationWriter::day(Date date, float value, std::string_view symbol) {
-  if (days_ == 0) {
-    open_file();
-    first_ = date;
+void StationWriter::day(const Day& day) {
+  if (!open_) {
+    if (int err = out_.open(file_->name); err != 0)
+      throw rec::Failure("cannot write " + file_->name + ": " + host::error_text(err));
+    out_.out().buffer() += flow_file_ ? kFlowHeader : kDailyHeader;
+    open_ = true;
   }
-  last_ = date;
-  ++days_;
   // The line up to the day is the same for the days of a month.
-  if (date / 100 != month_) {
-    month_ = date / 100;
-    const char separator = fill_ ? '-' : '/';
-    prefix_ = fill_ ? "," : ",1,";
-    rec::put_int_plain(prefix_, year_of(date), 4);
+  if (day.date / 100 != month_) {
+    month_ = day.date / 100;
+    const char separator = flow_file_ ? '-' : '/';
+    prefix_ = flow_file_ ? "," : ",1,";
+    rec::put_int_plain(prefix_, year_of(day.date), 4);
     prefix_ += separator;
-    rec::put_int_plain(prefix_, month_of(date), 2);
+    rec::put_int_plain(prefix_, month_of(day.date), 2);
     prefix_ += separator;
   }
-  rest_ = prefix_;
-  rec::put_int_plain(rest_, day_of(date), 2);
-  rest_ += ',';
-  rec::put_real_decimal(rest_, value);
-  if (!fill_) {
-    rest_ += ',';
+  std::string& line = out_.out().buffer();
+  line += station_->id.view();
+  line += prefix_;
+  rec::put_int_plain(line, day_of(day.date), 2);
+  line += ',';
+  rec::put_real_decimal(line, day.value);
+  if (!flow_file_) {
+    line += ',';
     // A line end in a symbol would split the day's line.
-    for (char c : symbol)
-      if (c != '\r' && c != '\n') rest_ += c;
+    for (char c : day.symbol)
+      if (c != '\r' && c != '\n') line += c;
   }
-  rest_ += "\r\n";
-  if (!open_) return;
-  rec::OutFile& out = file_.out();
-  out.buffer() += station_->id.view();
-  out.buffer() += rest_;
-  out.written();
+  line += "\r\n";
+  out_.out().written();
 }
 
 void StationWriter::end() {
-  Station* const station = station_;
-  station_ = nullptr;
-  if (station == nullptr || days_ == 0) return;
-  if (open_) station->file = file_.finish();
+  if (open_) {
+    file_->file = out_.finish();
+    file_->written = true;
+  }
   open_ = false;
-  station->source = source_;
-  station->first = first_;
-  station->last = last_;
-  station->days = days_;
+  station_ = nullptr;
+  file_ = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "import/stations.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "import/catalogue.h"
 #include "import/command_console.h"
 #include "import/hydat.h"
+#include "import/shown_text.h"
 #include "import/station_list.h"
 #include "import/stations_options.h"
 #include "records/line_end.h"
@@ -19,9 +21,20 @@ namespace {
 
 void report(const std::string& text) { tell("tarnex: stations: " + text); }
 
+// HYDAT's catalogue; an archive that cannot be opened is named with the folder -C gave, where it
+// was looked for.
+std::vector<CatalogueStation> catalogue_of(const StationsOptions& options) {
+  int fd = -1;
+  if (options.hydat != "-") {
+    if (int err = host::open_read(options.hydat, fd); err != 0)
+      throw rec::Failure(looked_for(options.hydat, options.directory) + ": cannot open: " + std::strerror(err));
+    host::close(fd);
+  }
+  return read_hydat_catalogue(options.hydat, options.hydat);
+}
 
 int search(const StationsOptions& options, rec::OutFile& console) {
-  const std::vector<CatalogueStation> catalogue = read_hydat_catalogue(options.hydat, options.hydat);
+  const std::vector<CatalogueStation> catalogue = catalogue_of(options);
   StationQuery query;
   for (const std::string& id : options.ids) query.ids.push_back(station_key(id));
   query.words = name_words(options.name);
@@ -50,7 +63,7 @@ int search(const StationsOptions& options, rec::OutFile& console) {
 int add(const StationsOptions& options, rec::OutFile& console) {
   // The archive first, so that the table is locked for moments only; from reading the table
   // to putting the new one in place, no other --add changes it.
-  const std::vector<CatalogueStation> catalogue = read_hydat_catalogue(options.hydat, options.hydat);
+  const std::vector<CatalogueStation> catalogue = catalogue_of(options);
   const std::string name = options.rules == 1 ? "lake_rules.csv" : "lake_rules_vantu.csv";
   FileLock lock;
   lock_rules_table(name, lock);
@@ -89,8 +102,9 @@ int add(const StationsOptions& options, rec::OutFile& console) {
 
 }  // namespace
 
-int run_stations(std::span<const std::string_view> args) {
+int run_stations(std::span<const std::string_view> args, std::string_view directory) {
   StationsOptions options;
+  options.directory = directory;
   std::string problem;
   if (!parse_stations_options(args, options, problem)) {
     report(problem + "; " + std::string(kStationsUsage));

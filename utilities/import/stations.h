@@ -5,8 +5,9 @@
 #include <span>
 #include <string_view>
 
-// The command, given the arguments after "stations". The stations found on standard output,
-// refusals, errors and notes on standard error. Returns the exit status: 0 when it ran through
-// (a search that found nothing too), 2 on a usage, archive, table or file error, with nothing
-// written.
-int run_stations(std::span<const std::string_view> args);
+// The command, given the arguments after "stations" and the folder -C DIR gave (empty without
+// one; the working directory is already that folder, and messages name it). The stations found
+// on standard output, refusals, errors and notes on standard error. Returns the exit status: 0
+// when it ran through (a search that found nothing too), 2 on a usage, archive, table or file
+// error, with nothing written.
+int run_stations(std::span<const std::string_view> args, std::string_view directory = {});

@@ -26,6 +26,7 @@ struct StationsOptions {
   bool add = false;  // --add: the identifiers' rows appended to the rules table
   int rules = 1;     // with --add, 1: lake_rules.csv, 2: lake_rules_vantu.csv
   bool has_rules = false;
+  std::string directory;  // the folder -C gave, empty without one: messages name it
 };
 
 // Reads the arguments that follow "stations" (-C DIR already taken out). False with what is

@@ -119,7 +119,7 @@ int run_program(const std::vector<std::string>& args) {
   if (line.command == Command::stations) {
     host::prepare_console();
     const std::vector<std::string_view> stations_args(line.import_args.begin(), line.import_args.end());
-    return run_stations(stations_args);
+    return run_stations(stations_args, line.directory ? *line.directory : std::string());
   }
   // From here on the console carries the program's records byte for byte, each with the host's
   // line end (the texts above were given it by write_text).

@@ -23,6 +23,8 @@ bool take(std::string_view& rest, std::size_t& at, std::string_view word) {
 
 void name_folder_in_messages(std::string_view given) { folder = given; }
 
+std::string_view folder_in_messages() { return folder; }
+
 void tell(std::string_view line) {
   std::string_view rest = line;
   std::size_t at = 0;

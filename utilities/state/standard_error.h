@@ -12,6 +12,8 @@
 
 // The folder -C gave, as given: named in every line told from now on.
 void name_folder_in_messages(std::string_view folder);
+// That folder, empty without -C: a command a message suggests names it too.
+std::string_view folder_in_messages();
 
 // Writes one line on standard error: `line` is the whole message, "tarnex: " first, without its
 // line end. A line whose beginning ("tarnex: ", then "import: " or "stations: ", then

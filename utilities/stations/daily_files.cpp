@@ -25,7 +25,8 @@ void set_column_texts(Run& run) {
 std::string unreadable_because(const LakeScan& scan, long failed) {
   const std::string_view name = scan.name->trimmed();
   if (const std::string what = unread_layout(scan.layout); !what.empty())
-    return "; the file holds " + what + ", which the run does not read: convert it with " + import_command(name);
+    return "; the file holds " + what + ", which the run does not read: " +
+           layout_advice(scan.layout, name_in_folder(name), false);
   rec::LineProblem problem;
   if (!rec::find_line_problem(name, {true, 0, true}, failed, problem)) return {};
   if (problem.line == failed) return "; " + problem.cause;
@@ -161,7 +162,7 @@ void read_daily_exports(Run& run) {
       write_unit_lines(run, "Opened unit=", i);
       LakeScan scan = run_scan(run, i);
       scan.layout = layout_of(file);
-      hint_layout(run, i, scan.layout);
+      hint_layout(run, i, scan.layout, false);
       rec::skip_record(file);  // the header, whatever it holds
       scan_daily_file(scan, file);
       warn_water_levels(run, i, scan.levels);

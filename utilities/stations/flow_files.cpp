@@ -64,7 +64,7 @@ void read_flow_files(Run& run) {
     name_flow_file(run.lakes.IDSTA(i), run.LINE, run.FLN(i));
     if (!open_station_file(run.FLN(i), file)) continue;
     write_unit_lines(run, "Opened unit=", i);
-    hint_layout(run, i, layout_of(file));
+    hint_layout(run, i, layout_of(file), true);
     rec::skip_record(file);  // the header, whatever it holds
     LakeScan scan = run_scan(run, i);
     scan_flow_file(scan, file);

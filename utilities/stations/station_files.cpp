@@ -10,6 +10,7 @@
 #include "host/host_files.h"
 #include "records/input.h"
 #include "state/run.h"
+#include "state/standard_error.h"
 #include "state/stop.h"
 #include "state/units.h"
 #include "stations/slot.h"
@@ -59,22 +60,47 @@ std::string unread_layout(StationLayout layout) {
   return (layout == StationLayout::utf16 ? "" : "a ") + std::string(layout_name(layout));
 }
 
-std::string import_command(std::string_view name) {
-  // A name with a blank in it (a short identifier's) is one argument only when quoted.
-  const bool quote = name.find(' ') != std::string_view::npos;
-  std::string command = "tarnex import --replace ";
+namespace {
+
+// A name with a blank in it (a short identifier's, a folder's) is one argument only when quoted.
+void put_argument(std::string& command, std::string_view arg) {
+  const bool quote = arg.find(' ') != std::string_view::npos;
   if (quote) command += '"';
-  command += name;
+  command += arg;
   if (quote) command += '"';
+}
+
+}  // namespace
+
+std::string layout_advice(StationLayout layout, std::string_view name, bool flow_file) {
+  // UTF-16 text is no download the import reads: saved as UTF-8, the run reads it, or says
+  // what it holds.
+  if (layout == StationLayout::utf16) return "save it as CSV UTF-8";
+  // Typed where the run was started, the command works in the same folder.
+  std::string command = "convert it with tarnex ";
+  if (const std::string_view folder = folder_in_messages(); !folder.empty()) {
+    command += "-C ";
+    put_argument(command, folder);
+    command += ' ';
+  }
+  // A Flow_ file's days stay a Flow_ file's: converted into the daily file, they would
+  // replace the archive's.
+  command += flow_file ? "import --fill --replace " : "import --replace ";
+  put_argument(command, name);
   return command;
 }
 
-void hint_layout(Run& run, std::int32_t i, StationLayout layout) {
-  const std::string_view name = run.FLN(i).trimmed();
+std::string name_in_folder(std::string_view name) {
+  std::string found = find_input(name);
+  return found.empty() ? std::string(name) : found;
+}
+
+void hint_layout(Run& run, std::int32_t i, StationLayout layout, bool flow_file) {
   const std::string what = unread_layout(layout);
   if (what.empty()) return;
-  std::string holds = std::string(name) + " holds " + what;
-  warn_run(run, holds + ", which the run does not read; convert it with " + import_command(name));
+  const std::string name = name_in_folder(run.FLN(i).trimmed());
+  std::string holds = name + " holds " + what;
+  warn_run(run, holds + ", which the run does not read; " + layout_advice(layout, name, flow_file));
   if (static_cast<std::size_t>(i - 1) >= run.unread_layout.size()) return;
   std::string& kept = run.unread_layout[static_cast<std::size_t>(i - 1)];
   if (kept.empty()) kept = std::move(holds);

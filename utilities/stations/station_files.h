@@ -122,12 +122,18 @@ StationLayout layout_of(rec::FileRecords& file);
 // For a layout the run does not read (the month-column and web-service downloads, UTF-16
 // text): what the file holds, "a month-column download"; else empty.
 std::string unread_layout(StationLayout layout);
-// The command that converts such a file: "tarnex import --replace NAME".
-std::string import_command(std::string_view name);
+// What makes such a file one the run reads: "convert it with tarnex import --replace NAME"
+// (with --fill for a Flow_ file, and -C DIR when the run was given the folder so), or for
+// UTF-16 text "save it as CSV UTF-8"; name is the file's name as it is in the folder.
+std::string layout_advice(StationLayout layout, std::string_view name, bool flow_file);
+// A station file's name as it is in the folder (its letter case may differ from the name
+// formed from the identifier): what a command given to the user must name.
+std::string name_in_folder(std::string_view name);
 
 // After lake i's "Opened unit=" line, before its records: the hint on standard error for a file
-// in a layout the run does not read, which the lake's warning keeps as its reason.
-void hint_layout(Run& run, std::int32_t i, StationLayout layout);
+// (a Flow_ file with flow_file) in a layout the run does not read, which the lake's warning
+// keeps as its reason.
+void hint_layout(Run& run, std::int32_t i, StationLayout layout, bool flow_file);
 
 // Releases lake i's station file; a failed close ends the run.
 void close_station_file(rec::FileRecords& file);

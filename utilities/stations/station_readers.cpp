@@ -154,7 +154,7 @@ void take_lake(Run& run, LakeJob& job) {
   }
   if (!job.found) return;
   write_unit_lines(run, "Opened unit=", i);
-  hint_layout(run, i, job.layout);
+  hint_layout(run, i, job.layout, job.flow);
   // The scan holds when it needed nothing from the earlier files, or only a REC_ID that is
   // not blank.
   if (job.scanned && !job.needs_run_state && !(job.assumed_id_not_blank && run.station.REC_ID.is_blank())) {
