@@ -268,6 +268,31 @@ TEST(Stations, CatalogueIdentifiersAndYearsAsTheRunCanTakeThem) {
   }
 }
 
+// A semicolon ends a cell of a table saved with semicolons, so --add refuses an identifier
+// holding one there; in a comma table it is a character like any other.
+TEST(Stations, IdentifierWithTheTablesSeparatorIsRefused) {
+  e2e::TempDir dir;
+  e2e::run_sql(dir.path / "hydat.db",
+               "CREATE TABLE STATIONS (STATION_NUMBER TEXT, STATION_NAME TEXT, PROV_TERR_STATE_LOC TEXT, "
+               "REGIONAL_OFFICE_ID TEXT, HYD_STATUS TEXT, SED_STATUS TEXT, LATITUDE REAL, LONGITUDE REAL, "
+               "DRAINAGE_AREA_GROSS REAL, DRAINAGE_AREA_EFFECT REAL);\n"
+               "INSERT INTO STATIONS VALUES ('07AA;01', 'SEMICOLON CREEK', 'AB', '7', 'A', NULL, 50, -110, NULL, "
+               "NULL);\n" + e2e::dly_flows_table());
+  std::string semicolons = kHeader;
+  for (char& ch : semicolons) ch = ch == ',' ? ';' : ch;
+  e2e::write_file(dir.path / "lake_rules.csv", semicolons + "\n");
+  const e2e::Result refused = stations(dir.path, {"hydat.db", "--add", "07AA;01"});
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_NE(e2e::lf_text(refused.err).find("\"07AA;01\", holding a semicolon, the table's separator"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(e2e::read_file(dir.path / "lake_rules.csv"), semicolons + "\n");
+
+  e2e::write_file(dir.path / "lake_rules.csv", kHeader + "\n");
+  const e2e::Result taken = stations(dir.path, {"hydat.db", "--add", "07AA;01"});
+  EXPECT_EQ(taken.exit_code, 0) << taken.err;
+  EXPECT_EQ(e2e::read_file(dir.path / "lake_rules.csv"), kHeader + "\n-110.0000,50.0000,1,07AA;01,,,,,,,,,SEMICOLON CREEK\n");
+}
+
 // The rows --add writes of two stations of the archive, with their STA_NO: the name after eight
 // empty cells, quoted when it holds an apostrophe.
 std::string assomption_row(int sta_no) {

@@ -33,8 +33,8 @@ std::string all_bytes(const std::string& name) {
 
 // What in an archive's identifier the run cannot take as it stands: a list-directed read of a
 // text ends at a comma, blank or slash and takes a quote for a delimiter, and the run keeps 7
-// characters of it. Empty when nothing.
-std::string unreadable_in(std::string_view id) {
+// characters of it; in a table of semicolons, a semicolon ends the cell. Empty when nothing.
+std::string unreadable_in(std::string_view id, char separator) {
   if (id.size() > 7) return "of " + std::to_string(id.size()) + " characters";
   for (std::size_t k = 0; k < id.size(); ++k) {
     const auto c = static_cast<unsigned char>(id[k]);
@@ -44,6 +44,7 @@ std::string unreadable_in(std::string_view id) {
     if (c == '"' || c == '\'') return "holding a quote";
     if (c == ' ') return "holding a blank";
     if (c == '/') return "holding a slash";
+    if (c == ';' && separator == ';') return "holding a semicolon, the table's separator";
   }
   return {};
 }
@@ -139,6 +140,7 @@ std::string table_with_rows(const RulesTable& table, const std::vector<std::stri
       if (station_key(table.rows[r].IDSTA.trimmed()) == keys[k])
         throw rec::Failure(ids[k] + " is in " + table.name + " already: lake " + std::to_string(r + 1) + ", line " +
                            std::to_string(table.rows[r].line));
+  const RowForm form = row_form(table);
   std::vector<std::string> unknown;
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const CatalogueStation* s = find_station(catalogue, keys[k]);
@@ -146,7 +148,7 @@ std::string table_with_rows(const RulesTable& table, const std::vector<std::stri
       unknown.push_back(ids[k]);
       continue;
     }
-    if (const std::string what = unreadable_in(without_blanks(s->id)); !what.empty())
+    if (const std::string what = unreadable_in(without_blanks(s->id), form.separator); !what.empty())
       throw rec::Failure(hydat + " lists the identifier \"" + blank_controls(s->id) + "\", " + what +
                          ", which the run cannot take as it stands (it reads at most 7 characters, without commas, "
                          "quotes, blanks, slashes or control characters)");
@@ -175,7 +177,6 @@ std::string table_with_rows(const RulesTable& table, const std::vector<std::stri
   } else {
     for (char c : bytes) line += c == end.back();
   }
-  const RowForm form = row_form(table);
   const std::string separator(1, form.separator);
   // A table of nothing but perhaps a byte-order mark gets the header, which the run skips; one
   // whose last line has no line end gets one there, and its own last row none.
