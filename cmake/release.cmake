@@ -21,8 +21,10 @@ endfunction()
 
 if(WIN32)
   enable_language(RC)
+  set(TARNEX_MANIFEST ${CMAKE_CURRENT_SOURCE_DIR}/cmake/tarnex.exe.manifest)
   configure_file(cmake/tarnex.rc.in ${CMAKE_CURRENT_BINARY_DIR}/tarnex.rc @ONLY)
   target_sources(tarnex PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/tarnex.rc)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tarnex.rc PROPERTIES OBJECT_DEPENDS ${TARNEX_MANIFEST})
 
   # The zip: tarnex.exe with its texts at the top, the example set-up ready to run in example\.
   tarnex_windows_text(README.md ${TARNEX_RELEASE_DIR}/README.txt)

@@ -4,13 +4,17 @@
 // refusals that change nothing, and the run and the import over rows that --add wrote.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "host/host.h"
+#include "records/durable_file.h"
 #include "support/e2e.h"
 #include "support/import.h"
 
@@ -207,6 +211,88 @@ TEST(Stations, CatalogueTextsAndLocationsAsTheImportTakesThem) {
   }
 }
 
+// The catalogue's identifiers and status are texts of the archive like its names: a control
+// character (an escape sequence that would colour or retitle the terminal) is shown as a blank.
+// --add refuses an identifier the run cannot take as it stands. Years of no calendar, or a range
+// that ends before it begins, are shown as none.
+TEST(Stations, CatalogueIdentifiersAndYearsAsTheRunCanTakeThem) {
+  e2e::TempDir dir;
+  const std::string esc = "07AA\x1b[31m", control = std::string("07A\x01") + "001";
+  e2e::run_sql(dir.path / "hydat.db",
+               "CREATE TABLE STATIONS (STATION_NUMBER TEXT, STATION_NAME TEXT, PROV_TERR_STATE_LOC TEXT, "
+               "REGIONAL_OFFICE_ID TEXT, HYD_STATUS TEXT, SED_STATUS TEXT, LATITUDE REAL, LONGITUDE REAL, "
+               "DRAINAGE_AREA_GROSS REAL, DRAINAGE_AREA_EFFECT REAL);\n"
+               "INSERT INTO STATIONS VALUES ('07AA' || char(27) || '[31m', 'ESCAPE CREEK', 'AB', '7', 'A' || "
+               "char(27) || ']0;owned' || char(7), NULL, 50, -110, NULL, NULL), ('07A' || char(1) || '001', "
+               "'CONTROL CREEK', 'AB', '7', 'A', NULL, 50, -110, NULL, NULL), ('07AA,01', 'COMMA CREEK', 'AB', '7', "
+               "'A', NULL, 50, -110, NULL, NULL), ('07AA004X', 'LONG CREEK', 'AB', '7', 'A', NULL, 50, -110, NULL, "
+               "NULL), ('07AB 01', 'BLANK CREEK', 'AB', '7', 'D', NULL, 50, -110, NULL, NULL);\n"
+               "CREATE TABLE STN_DATA_RANGE (STATION_NUMBER TEXT, DATA_TYPE TEXT, SED_DATA_TYPE TEXT, YEAR_FROM "
+               "INTEGER, YEAR_TO INTEGER, RECORD_LENGTH INTEGER);\n"
+               "INSERT INTO STN_DATA_RANGE VALUES ('07AA,01', 'Q', 'NA', 1990, 3000000000, 1), ('07AA004X', 'Q', "
+               "'NA', 2020, 1990, 1), ('07AA004X', 'H', 'NA', 1950, 1960, 11), ('07AB 01', 'H', 'NA', 0, 2000, 1), "
+               "('07AB 01', 'Q', 'NA', -5, -1, 1);\n"
+               "CREATE VIEW DLY_FLOWS AS SELECT * FROM NOT_IN_THIS_ARCHIVE;\n");
+  const e2e::Result csv = stations(dir.path, {"hydat.db", "--csv"});
+  EXPECT_EQ(csv.exit_code, 0) << csv.err;
+  EXPECT_EQ(e2e::lf_text(csv.out), kCsvHead + "\n"
+                                   "07A 001,CONTROL CREEK,AB,50.0000,-110.0000,,,,,,,active\n"
+                                   "07AA [31m,ESCAPE CREEK,AB,50.0000,-110.0000,,,,,,,\"A ]0;owned \"\n"
+                                   "\"07AA,01\",COMMA CREEK,AB,50.0000,-110.0000,,,,,,,active\n"
+                                   "07AA004X,LONG CREEK,AB,50.0000,-110.0000,,,,1950,1960,,active\n"
+                                   "07AB 01,BLANK CREEK,AB,50.0000,-110.0000,,,,,,,discontinued\n");
+  const e2e::Result shown = stations(dir.path, {"hydat.db"});
+  EXPECT_EQ(shown.exit_code, 0) << shown.err;
+  for (const std::string& line : e2e::split_lines(shown.out)) {
+    EXPECT_EQ(line.find_first_of(std::string("\x01\x07\x1b\r\n", 5)), std::string::npos) << line;
+    if (line.starts_with("07AA,01")) {
+      EXPECT_NE(line.find("AB     50.0000  -110.0000         -  -"), std::string::npos) << line;
+    }
+  }
+
+  const std::string cannot = ", which the run cannot take as it stands (it reads at most 7 characters, without commas, "
+                             "quotes, blanks, slashes or control characters)\n";
+  const std::pair<std::string, std::string> refused[] = {
+      {esc, "\"07AA [31m\", of 9 characters"},
+      {control, "\"07A 001\", holding a control character"},
+      {"07aa,01", "\"07AA,01\", holding a comma"},
+      {"07AA004X", "\"07AA004X\", of 8 characters"},
+      {"07AB 01", "\"07AB 01\", holding a blank"},
+  };
+  for (const auto& [id, what] : refused) {
+    SCOPED_TRACE(what);
+    const e2e::Result r = stations(dir.path, {"hydat.db", "--add", id});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(e2e::lf_text(r.err), "tarnex: stations: hydat.db lists the identifier " + what + cannot);
+    EXPECT_EQ(e2e::names_in(dir.path), std::set<std::string>{"hydat.db"});
+  }
+}
+
+// A semicolon ends a cell of a table saved with semicolons, so --add refuses an identifier
+// holding one there; in a comma table it is a character like any other.
+TEST(Stations, IdentifierWithTheTablesSeparatorIsRefused) {
+  e2e::TempDir dir;
+  e2e::run_sql(dir.path / "hydat.db",
+               "CREATE TABLE STATIONS (STATION_NUMBER TEXT, STATION_NAME TEXT, PROV_TERR_STATE_LOC TEXT, "
+               "REGIONAL_OFFICE_ID TEXT, HYD_STATUS TEXT, SED_STATUS TEXT, LATITUDE REAL, LONGITUDE REAL, "
+               "DRAINAGE_AREA_GROSS REAL, DRAINAGE_AREA_EFFECT REAL);\n"
+               "INSERT INTO STATIONS VALUES ('07AA;01', 'SEMICOLON CREEK', 'AB', '7', 'A', NULL, 50, -110, NULL, "
+               "NULL);\n" + e2e::dly_flows_table());
+  std::string semicolons = kHeader;
+  for (char& ch : semicolons) ch = ch == ',' ? ';' : ch;
+  e2e::write_file(dir.path / "lake_rules.csv", semicolons + "\n");
+  const e2e::Result refused = stations(dir.path, {"hydat.db", "--add", "07AA;01"});
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_NE(e2e::lf_text(refused.err).find("\"07AA;01\", holding a semicolon, the table's separator"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(e2e::read_file(dir.path / "lake_rules.csv"), semicolons + "\n");
+
+  e2e::write_file(dir.path / "lake_rules.csv", kHeader + "\n");
+  const e2e::Result taken = stations(dir.path, {"hydat.db", "--add", "07AA;01"});
+  EXPECT_EQ(taken.exit_code, 0) << taken.err;
+  EXPECT_EQ(e2e::read_file(dir.path / "lake_rules.csv"), kHeader + "\n-110.0000,50.0000,1,07AA;01,,,,,,,,,SEMICOLON CREEK\n");
+}
+
 // The rows --add writes of two stations of the archive, with their STA_NO: the name after eight
 // empty cells, quoted when it holds an apostrophe.
 std::string assomption_row(int sta_no) {
@@ -333,6 +419,31 @@ TEST(Stations, AddCases) {
   }
 }
 
+// A table whose lines end in CR alone (a spreadsheet's "Macintosh" CSV) is read as lines by
+// --add, whose rows end so too, and by the import, each with one warning.
+TEST(Stations, ATableWhoseLinesEndInCrAlone) {
+  e2e::TempDir dir;
+  e2e::run_sql(dir.path / "hydat.db", archive(true));
+  const std::string table = kHeader + "\r-97,50,1,05AB001,1,1,0,0,0,1,1,1\r";
+  e2e::write_file(dir.path / "lake_rules.csv", table);
+  const std::string warning = "warning: lake_rules.csv: its lines end in CR alone (a spreadsheet's \"Macintosh\" CSV), "
+                              "read as lines all the same; save lake_rules.csv as \"CSV UTF-8\" for other programs\n";
+  const e2e::Result add = stations(dir.path, {"hydat.db", "--add", "05OJ010"});
+  EXPECT_EQ(add.exit_code, 0) << add.err;
+  EXPECT_EQ(e2e::lf_text(add.out),
+            "lake_rules.csv, line 3: lake 2, 05OJ010 LAC DU BONNET NEAR LAC DU BONNET, longitude -96.0667, latitude "
+            "50.2667, STA_NO 2\nlake_rules.csv: 1 row" + kFillIn);
+  EXPECT_EQ(e2e::lf_text(add.err), "tarnex: stations: " + warning);
+  EXPECT_EQ(e2e::read_file(dir.path / "lake_rules.csv"), table + bonnet_row(2) + "\r");
+
+  const e2e::Result import = e2e::run_tarnex(dir.path, "", {"import", "hydat.db"});
+  EXPECT_EQ(import.exit_code, 0) << import.err;
+  EXPECT_TRUE(e2e::lf_text(import.err).starts_with("tarnex: import: " + warning)) << import.err;
+  EXPECT_NE(import.out.find("05OJ010 LAC DU BONNET NEAR LAC DU BONNET: 2004-01-01 to 2004-01-02"), std::string::npos)
+      << import.out;
+  EXPECT_TRUE(fs::exists(dir.path / "05OJ010_Daily_Flow_ts.csv"));
+}
+
 // --rules 2 adds to the second set-up's table; a sub-basin list there is named, with the new
 // lakes' numbers, since the run writes only the lakes it lists.
 TEST(Stations, AddToTheSecondTableBesideASubBasinList) {
@@ -386,6 +497,141 @@ TEST(Stations, TheRunReadsTheRowsAddWrote) {
       "tarnex: warning: lake_rules.csv, line 2: COEFF1 to DEPTH are empty; each is taken as 0\n"
       "tarnex: warning: lake_rules.csv, line 3: COEFF1 to DEPTH are empty; each is taken as 0\n";
   EXPECT_EQ(e2e::lf_text(run.err).substr(0, warned.size()), warned);
+}
+
+// One --add at a time changes a table: a lock held by a process that runs is waited for about
+// a second, then named with its holder, the table unchanged; one of this machine whose process
+// has ended is taken over; two --add at once both add their row.
+TEST(Stations, AddLocksTheTable) {
+  e2e::TempDir dir;
+  e2e::run_sql(dir.path / "hydat.db", archive(false));
+  const std::string table = kHeader + "\n-97,50,1,05AB001,1,1,0,0,0,1,1,1\n";
+  e2e::write_file(dir.path / "lake_rules.csv", table);
+  const fs::path lock = dir.path / "lake_rules.csv.lock";
+  const std::string machine = host::machine_name();
+
+  // This test's process holds it.
+  const std::string held = std::to_string(host::process_id()) + " " + machine + "\n";
+  e2e::write_file(lock, held);
+  const auto start = std::chrono::steady_clock::now();
+  const e2e::Result refused = stations(dir.path, {"hydat.db", "--add", "05OJ010"});
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_EQ(e2e::lf_text(refused.err),
+            "tarnex: stations: lake_rules.csv.lock is there: tarnex stations --add, process " +
+                std::to_string(host::process_id()) + " of " + machine +
+                ", is changing lake_rules.csv; run again once it has ended (should none run any more, delete "
+                "lake_rules.csv.lock)\n");
+  EXPECT_EQ(e2e::read_file(dir.path / "lake_rules.csv"), table);
+  EXPECT_EQ(e2e::read_file(lock), held);
+
+  // Left by a process that has ended: an id above any system's largest, which no other process
+  // has taken since (Wine gives an ended process's id to the next at once).
+  e2e::write_file(lock, std::string("2147483645 ") + machine + "\n");
+  const e2e::Result taken = stations(dir.path, {"hydat.db", "--add", "05OJ010"});
+  EXPECT_EQ(taken.exit_code, 0) << taken.err;
+  EXPECT_EQ(e2e::read_file(dir.path / "lake_rules.csv"), table + bonnet_row(2) + "\n");
+  EXPECT_EQ(e2e::names_in(dir.path), (std::set<std::string>{"hydat.db", "lake_rules.csv"}));
+
+  // Two at once: each --add that says it added its row did (one that waited past its second is
+  // refused with the lock's line and adds nothing); no row is lost.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    e2e::write_file(dir.path / "lake_rules.csv", table);
+    e2e::Result first, second;
+    std::thread other([&] { first = stations(dir.path, {"hydat.db", "--add", "05OJ010"}); });
+    second = stations(dir.path, {"hydat.db", "--add", "02OB011"});
+    other.join();
+    const std::string after = e2e::read_file(dir.path / "lake_rules.csv");
+    for (const auto& [r, row] : {std::pair{&first, bonnet_row(0)}, std::pair{&second, assomption_row(0)}}) {
+      const std::string station = row.substr(row.find(",0,") + 3, 7);
+      if (r->exit_code == 0) {
+        EXPECT_NE(after.find(station), std::string::npos) << station << " said added:\n" << after;
+      } else {
+        EXPECT_EQ(r->exit_code, 2);
+        EXPECT_NE(r->err.find("lake_rules.csv.lock is there"), std::string::npos) << r->err;
+        EXPECT_EQ(after.find(station), std::string::npos) << station;
+      }
+    }
+    EXPECT_TRUE(first.exit_code == 0 || second.exit_code == 0) << first.err << second.err;
+    EXPECT_EQ(e2e::names_in(dir.path), (std::set<std::string>{"hydat.db", "lake_rules.csv"}));
+  }
+}
+
+// A table kept once for several set-ups: through a symbolic link the shared table gains the row
+// and the link stays; a table of two names (hard links) is refused, since the new table would
+// reach one of them only. The table's permission bits stay.
+TEST(Stations, AddChangesTheTableWhereItLies) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows lets only administrators or developer mode make symbolic links";
+#else
+  e2e::TempDir dir;
+  const fs::path wsc = dir.path / "resrl" / "WSC_data", shared = dir.path / "shared";
+  fs::create_directories(wsc);
+  fs::create_directories(shared);
+  e2e::run_sql(wsc / "hydat.db", archive(false));
+  const std::string table = kHeader + "\n-97,50,1,05AB001,1,1,0,0,0,1,1,1\n";
+  e2e::write_file(shared / "lake_rules.csv", table);
+  const auto owner_group = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(shared / "lake_rules.csv", owner_group);
+  fs::create_symlink("../../shared/lake_rules.csv", wsc / "lake_rules.csv");
+  const e2e::Result linked = stations(wsc, {"hydat.db", "--add", "05OJ010"});
+  EXPECT_EQ(linked.exit_code, 0) << linked.err;
+  EXPECT_TRUE(fs::is_symlink(wsc / "lake_rules.csv"));
+  EXPECT_EQ(e2e::read_file(shared / "lake_rules.csv"), table + bonnet_row(2) + "\n");
+  EXPECT_EQ(fs::status(shared / "lake_rules.csv").permissions(), owner_group);
+  EXPECT_EQ(e2e::names_in(shared), std::set<std::string>{"lake_rules.csv"});
+
+  fs::remove(wsc / "lake_rules.csv");
+  fs::create_hard_link(shared / "lake_rules.csv", wsc / "lake_rules.csv");
+  const std::string before = e2e::read_file(shared / "lake_rules.csv");
+  const e2e::Result hard = stations(wsc, {"hydat.db", "--add", "02OB011"});
+  EXPECT_EQ(hard.exit_code, 2);
+  EXPECT_EQ(e2e::lf_text(hard.err),
+            "tarnex: stations: lake_rules.csv is one file under 2 names (hard links): the table written anew would "
+            "leave the other names the old one; make it a file of its own (or a symbolic link to the shared table) "
+            "and run again\n");
+  EXPECT_EQ(e2e::read_file(wsc / "lake_rules.csv"), before);
+  EXPECT_EQ(fs::hard_link_count(wsc / "lake_rules.csv"), 2u);
+  EXPECT_EQ(e2e::names_in(wsc), (std::set<std::string>{"hydat.db", "lake_rules.csv"}));
+#endif
+}
+
+// Beside a table only Tarnex's own temporary files (NAME.~tarnex-HOST-PID.tmp) are removed, by
+// the rules of the yearly files; names of earlier versions' form are a person's copies here.
+TEST(Stations, AddRemovesOnlyItsOwnTemporaryFiles) {
+  e2e::TempDir dir;
+  e2e::run_sql(dir.path / "hydat.db", archive(false));
+  const std::string table = kHeader + "\n-97,50,1,05AB001,1,1,0,0,0,1,1,1\n";
+  e2e::write_file(dir.path / "lake_rules.csv", table);
+  const std::string ended = "2147483645";  // above any system's largest process id: no process runs
+  const std::string tag = machine_tag(host::machine_name());
+  struct Named {
+    std::string name;
+    bool day_old;
+    bool removed;
+  };
+  const std::vector<Named> files = {
+      {"lake_rules.csv.~tarnex-" + tag + "-" + ended + ".tmp", false, true},
+      {"lake_rules.csv.~tarnex-other-machine-" + ended + ".tmp", true, true},
+      {"lake_rules.csv.~tarnex-other-machine-4242.tmp", false, false},
+      {"lake_rules.csv.tmp" + ended, false, false},
+      {"lake_rules.csv.tmp2023", true, false},
+      {"lake_rules.csv.tmp-2023-12", true, false},
+      {"lake_rules.csv.tmp-old-copy-3", true, false},
+      {"lake_rules.csv.tmp-" + tag + "-" + ended, true, false},
+  };
+  const auto day_ago = fs::file_time_type::clock::now() - std::chrono::hours(25);
+  std::set<std::string> want = {"hydat.db", "lake_rules.csv"};
+  for (const Named& f : files) {
+    e2e::write_file(dir.path / f.name, "a copy\n");
+    if (f.day_old) fs::last_write_time(dir.path / f.name, day_ago);
+    if (!f.removed) want.insert(f.name);
+  }
+  const e2e::Result r = stations(dir.path, {"hydat.db", "--add", "05OJ010"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(e2e::read_file(dir.path / "lake_rules.csv"), table + bonnet_row(2) + "\n");
+  EXPECT_EQ(e2e::names_in(dir.path), want);
 }
 
 }  // namespace

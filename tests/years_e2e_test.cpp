@@ -157,6 +157,81 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, YearsEndToEnd,
                                   (threads.empty() ? "default" : threads);
                          });
 
+// A table saved as a spreadsheet's "Macintosh" CSV, its lines ended by CR alone, is read as the
+// same table with CR LF line ends: the same console, log, yearly files and reports, and one
+// warning.
+TEST(YearlyFiles, TableWhoseLinesEndInCrAlone) {
+  const fs::path fixture = e2e::source_dir() / "tests" / "fixtures" / "typical";
+  const std::string table = e2e::read_file(fixture / "setup" / "resrl" / "WSC_data" / "lake_rules.csv");
+  ASSERT_EQ(table.find('\r'), std::string::npos);
+  struct Saved {
+    std::string line_end;
+    e2e::TempDir dir;
+    e2e::Result r;
+  };
+  Saved crlf{"\r\n", {}, {}}, cr{"\r", {}, {}};
+  for (Saved* s : {&crlf, &cr}) {
+    fs::copy(fixture / "setup", s->dir.path, fs::copy_options::recursive);
+    std::string saved;
+    for (const char c : table) saved += c == '\n' ? s->line_end : std::string(1, c);
+    e2e::write_file(s->dir.path / "resrl" / "WSC_data" / "lake_rules.csv", saved);
+    s->r = e2e::run_tarnex(s->dir.path / "resrl" / "WSC_data", "n\n2004\n2005\n1\n");
+    EXPECT_EQ(s->r.exit_code, 0) << s->r.err;
+  }
+  EXPECT_EQ(cr.r.out, crlf.r.out);
+  EXPECT_EQ(e2e::lf_text(cr.r.err),
+            "tarnex: warning: lake_rules.csv: its lines end in CR alone (a spreadsheet's \"Macintosh\" CSV), read as "
+            "lines all the same; save lake_rules.csv as \"CSV UTF-8\" for other programs\n" +
+                e2e::lf_text(crlf.r.err));
+  EXPECT_EQ(files_under(cr.dir.path), files_under(crlf.dir.path));
+  for (const std::string& rel : files_under(fixture / "expected")) {
+    std::vector<std::string> got = split_lines(e2e::read_file(cr.dir.path / rel)),
+                             want = split_lines(e2e::read_file(crlf.dir.path / rel));
+    if (rel.ends_with(".tb0") || rel.ends_with(".pt2")) {
+      ASSERT_GT(got.size(), 8u) << rel;
+      ASSERT_GT(want.size(), 8u) << rel;
+      got[8] = want[8];  // the clock
+    }
+    EXPECT_EQ(got, want) << rel;
+  }
+}
+
+// Windows reaches a path of more than 259 characters only when long paths are turned on, and a
+// temporary file's name is longer than its file's: a set-up deep enough that the yearly file's
+// full path fits and its temporary file's does not still gets its yearly files.
+TEST(YearlyFiles, TemporaryFilePastTheWindowsPathLimit) {
+#ifndef _WIN32
+  GTEST_SKIP() << "POSIX hosts have no limit on a path's length that a temporary file's name passes";
+#else
+  e2e::TempDir dir;
+  // The temporary file's name adds ".~tarnex-", the machine's tag, "-", at least one digit of
+  // the process id and ".tmp" to the file's: the yearly file's full path is made that much
+  // less one within the limit.
+  const std::size_t ending = 9 + machine_tag(host::machine_name()).size() + 1 + 1 + 4;
+  const std::size_t yearly = host::kWindowsPathLimit + 1 - ending;
+  const std::string tail = "\\resrl\\20040101_rel.tb0";
+  fs::path root = fs::absolute(dir.path);
+  ASSERT_LT(root.string().size() + tail.size() + 2, yearly);
+  while (root.string().size() + tail.size() < yearly) {
+    const std::size_t room = yearly - tail.size() - root.string().size();
+    root /= std::string(room > 61 ? 60 : room - 1, 'd');
+  }
+  ASSERT_EQ(root.string().size() + tail.size(), yearly) << root.string();
+  const fs::path wsc = root / "resrl" / "WSC_data";
+  fs::create_directories(wsc);
+  fs::create_directories(root / "level");
+  e2e::write_file(wsc / "lake_rules.csv", "LONG,LAT,STA_NO,ID,C1,C2,C3,C4,C5,ELEV,DATUM,DEPTH\n"
+                                          "-97.5,49.25,1,05AB123,1.5,2,3,4,5,254,250,10\n");
+  // No station file: with a short machine name its path (in the working folder, deeper than the
+  // yearly files) would pass the limit itself; the lake's days are -1 and no report is written.
+  const e2e::Result r = e2e::run_tarnex(wsc, "n\n2004\n2004\n1\n");
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(files_under(root), (std::set<std::string>{"level/20040101_ill.pt2", "resrl/20040101_rel.tb0",
+                                                      "resrl/WSC_data/Tarnex_info.txt", "resrl/WSC_data/lake_rules.csv"}));
+  EXPECT_EQ(split_lines(e2e::read_file(root / "resrl" / "20040101_rel.tb0")).size(), 36u);
+#endif
+}
+
 // A yearly file of an earlier run that another program holds open (a viewer, a spreadsheet)
 // is kept as it was, and the run ends with a report that names it: no file is half replaced
 // and no temporary file stays.
@@ -184,11 +259,13 @@ TEST(YearlyFiles, FileHeldOpenElsewhereIsKept) {
 #endif
 }
 
-// A run killed from outside leaves its temporary file (name.tmp-HOST-PID) beside the final one.
-// The next run that writes that name removes this machine's whose process has ended, and those
-// of earlier versions (name.tmpPID), and leaves the one of a run still writing (this test's own
-// process stands for it) and every other file. Another machine's process ids mean nothing here
-// (two machines on one network drive): its temporary file goes only once a day old.
+// A run killed from outside leaves its temporary file (name.~tarnex-HOST-PID.tmp) beside the
+// final one. The next run that writes that name removes this machine's whose process has ended,
+// and those of earlier versions (name.tmpPID, name.tmp-HOST-PID), which beside a yearly file or
+// report (names Tarnex alone gives) are surely theirs; it leaves the one of a run still writing
+// (this test's own process stands for it) and every other file. Another machine's process ids
+// mean nothing here (two machines on one network drive): its temporary file goes only once a
+// day old.
 TEST(YearlyFiles, TemporaryFilesOfEndedRunsAreRemoved) {
   const fs::path fixture = e2e::source_dir() / "tests" / "fixtures" / "typical";
   e2e::TempDir dir;
@@ -196,24 +273,36 @@ TEST(YearlyFiles, TemporaryFilesOfEndedRunsAreRemoved) {
   const fs::path wsc = dir.path / "resrl" / "WSC_data";
   const std::string ended = std::to_string(e2e::run_tarnex(wsc, "", {"--version"}).process_id);
   const std::string running = std::to_string(host::process_id());
-  const std::string here = ".tmp-" + machine_tag(host::machine_name()) + "-", other = ".tmp-other-machine-";
-  ASSERT_NE(here, other);
+  const std::string tag = machine_tag(host::machine_name());
+  ASSERT_NE(tag, "other-machine");
+  const auto ours = [](const std::string& machine, const std::string& process) {
+    return ".~tarnex-" + machine + "-" + process + ".tmp";
+  };
+  const std::string here = ".tmp-" + tag + "-", other = ".tmp-other-machine-";
   struct Leftover {
     std::string rel;
     bool day_old;
     bool removed;
   };
   const std::vector<Leftover> leftovers = {
+      {"resrl/20040101_rel.tb0" + ours(tag, ended), false, true},
+      {"level/20040101_ill.pt2" + ours(tag, ended), false, true},
+      {"resrl/WSC_data/Tarnex_gaps.csv" + ours(tag, ended), false, true},
+      {"level/20050101_ill.pt2" + ours("other-machine", ended), true, true},
+      {"resrl/20040101_rel.tb0" + ours("other-machine", ended), false, false},
+      {"resrl/20050101_rel.tb0" + ours("other-machine", running), false, false},
+      {"level/20040101_ill.pt2" + ours(tag, running), true, false},
+      {"resrl/19990101_rel.tb0" + ours(tag, ended), false, false},  // a name this run does not write
+      {"resrl/WSC_data/Tarnex_info.txt" + ours(tag, ended), false, false},  // the log is no yearly file
+      // Earlier versions' forms, as a person might name a copy too: beside a yearly file, runs'.
+      {"resrl/20050101_rel.tb0.tmp" + ended, false, true},
       {"resrl/20040101_rel.tb0" + here + ended, false, true},
-      {"level/20040101_ill.pt2" + here + ended, false, true},
-      {"resrl/WSC_data/Tarnex_gaps.csv" + here + ended, false, true},
-      {"resrl/20050101_rel.tb0.tmp" + ended, false, true},  // an earlier version's
-      {"level/20050101_ill.pt2" + other + ended, true, true},
+      {"resrl/WSC_data/Tarnex_gaps.svg" + here + ended, false, true},
+      {"level/20040101_ill.pt2" + other + ended, true, true},
+      {"level/20050101_ill.pt2.tmp-2023-12", true, true},
       {"resrl/20040101_rel.tb0" + other + ended, false, false},
-      {"resrl/20050101_rel.tb0" + other + running, false, false},
-      {"level/20040101_ill.pt2" + here + running, true, false},
       {"resrl/20040101_rel.tb0.tmp" + running, false, false},
-      {"resrl/19990101_rel.tb0" + here + ended, false, false},  // a name this run does not write
+      // Forms no run writes.
       {"resrl/20040101_rel.tb0.tmp", true, false},
       {"resrl/20040101_rel.tb0.tmp0" + ended, true, false},
       {"resrl/20040101_rel.tb0.tmp-" + ended, true, false},
@@ -222,7 +311,11 @@ TEST(YearlyFiles, TemporaryFilesOfEndedRunsAreRemoved) {
       {"resrl/20040101_rel.tb0" + other + "0" + ended, true, false},
       {"resrl/20040101_rel.tb0" + here + ended + ".old", true, false},
       {"resrl/20040101_rel.tb0.bak" + ended, true, false},
-      {"resrl/WSC_data/Tarnex_info.txt" + here + ended, false, false},  // the log is no yearly file
+      {"resrl/20040101_rel.tb0.~tarnex-" + ended + ".tmp", true, false},
+      {"resrl/20040101_rel.tb0.~tarnex-" + tag + "-" + ended, true, false},
+      {"resrl/20040101_rel.tb0.~tarnex-" + tag + "-0" + ended + ".tmp", true, false},
+      {"resrl/20040101_rel.tb0" + ours(tag, ended) + ".old", true, false},
+      {"resrl/20040101_rel.tb0" + ours("other_machine", ended), true, false},
   };
   const auto day_ago = fs::file_time_type::clock::now() - std::chrono::hours(25);
   for (const Leftover& f : leftovers) {

@@ -1,9 +1,9 @@
 #include "ensim/year_unit.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
+#include "host/host.h"
 #include "state/run.h"
 #include "state/stop.h"
 
@@ -16,7 +16,7 @@ std::string open_cause(const rec::Text<60>& name, int status, std::int32_t year)
   if (!shown.empty() && shown.back() == '\\')
     return "the year " + std::to_string(year) + " has fewer than four digits, and the yearly files' names need four " +
            "(yyyy0101_rel.tb0): its name is the folder " + shown + " alone; give years from 1000 to 9999";
-  std::string cause = "cannot write " + shown + ": " + std::strerror(status);
+  std::string cause = "cannot write " + shown + ": " + host::error_text(status);
   const std::string folder = shown.substr(0, shown.rfind('\\') + 1);
   if (status == ENOENT)
     return cause + "; the folder " + folder + " is missing: create it (two levels above the working directory), " +
@@ -42,7 +42,7 @@ void report_open(Run& run, int status, std::int32_t unit, std::int32_t year, boo
 }  // namespace
 
 void open_year_file(Run& run, DurableFile& file, std::int32_t unit, std::int32_t year, bool ask_for_directory) {
-  report_open(run, file.open(run.FLN(unit).view()), unit, year, ask_for_directory);
+  report_open(run, file.open(run.FLN(unit).view(), DurableFile::OldTemporaries::removed), unit, year, ask_for_directory);
 }
 
 void close_year_file(Run& run, DurableFile& file, std::int32_t unit) {
@@ -56,7 +56,7 @@ void make_file_ahead(FileAhead& f, const rec::Text<60>& name, const std::functio
   f.clear();
   f.file.emplace();
   try {
-    f.open_status = f.file->open(name.view());
+    f.open_status = f.file->open(name.view(), DurableFile::OldTemporaries::removed);
     if (f.open_status != 0) return;
     write(f.file->out());
   } catch (const rec::Failure& e) {

@@ -22,8 +22,8 @@ void warn(std::string_view subject, const std::string& what) {
 template <class Write>
 bool write_one(std::string_view subject, std::string_view name, Write write) {
   DurableFile file;
-  if (int status = file.open(name); status != 0) {
-    warn(subject, "cannot write " + std::string(name) + ": " + std::strerror(status));
+  if (int status = file.open(name, DurableFile::OldTemporaries::removed); status != 0) {
+    warn(subject, "cannot write " + std::string(name) + ": " + host::error_text(status));
     return false;
   }
   try {

@@ -95,6 +95,53 @@ enum class HeldFile { none, from, to };
 int replace(const std::string& from, const std::string& to, HeldFile* held = nullptr);
 int remove(const std::string& path);
 
+// The file a name stands for, symbolic links followed: path itself when it is no symbolic link,
+// else the name the last link of the chain gives (made from the link's own folder when it is
+// relative), which need not exist yet. A file changed through a link is changed where it lies,
+// so that every link to it sees the change, and its temporary file is made beside it.
+std::string link_target(const std::string& path);
+// How many names (hard links) the file at path has; 0 when there is none or the host cannot
+// tell.
+int link_count(const std::string& path);
+// Gives the file at onto what the file at of allows and shows beside its content, before onto
+// replaces it: on POSIX hosts its permission bits and, where its owner may give it, its group;
+// on Windows its attributes (hidden, system, not indexed) and its security descriptor
+// (the owner and group where the user may set them). 0 when of does not exist; else 0 or the
+// error number.
+int keep_permissions(const std::string& of, const std::string& onto);
+
+// Lock files: a file made with exclusive creation beside a file that a command reads, changes
+// and writes back, so that two such commands never change it at once. The lock file holds a
+// text that says who holds it, and stays open while it is held (on Windows, so that nobody
+// deletes it meanwhile).
+//
+// take_lock makes the lock file path holding text: 0 with fd, EEXIST when a lock file is there
+// already, or the error number. release_lock removes it and closes fd.
+int take_lock(const std::string& path, std::string_view text, int& fd);
+void release_lock(const std::string& path, int fd);
+// Reads the lock file at path into text and removes it when left_over(text) says that whoever
+// took it has ended, in one step that no other command doing the same at that moment can
+// disturb (it never removes a lock file that another has just taken in its place). 0 when
+// removed; EBUSY when it is held (left_over said so, or its holder has it open); ENOENT when it
+// is gone already; or the error number.
+int remove_left_over_lock(const std::string& path, std::string& text, bool (*left_over)(std::string_view text));
+
+// Windows reaches a file whose full path is longer than 259 characters only when long paths
+// are turned on (the setting LongPathsEnabled, Windows 10 and later, for a program that declares
+// itself aware of them, as tarnex.exe does), or through the path's \\?\ form. POSIX hosts have
+// no such limit.
+inline constexpr std::size_t kWindowsPathLimit = 259;
+// Whether the full path of path is within that limit (always, on POSIX hosts).
+bool within_path_limit(const std::string& path);
+// path in its \\?\ form (\\?\UNC\server\share\... on a share) when its full path passes the
+// limit; else path as it is. For a file made beside one whose own path fits, so that it never
+// fails where that file would not.
+std::string long_path_form(const std::string& path);
+
+// The text of an error number for messages: the C library's; on Windows, for a path past the
+// limit above (ENAMETOOLONG), the limit and the setting that lifts it.
+std::string error_text(int err);
+
 long process_id();
 // The name of this machine on the network, in UTF-8; empty when the host does not tell it.
 std::string machine_name();

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <csignal>
+#include <cstring>
 #include <limits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,6 +146,126 @@ int replace(const std::string& from, const std::string& to, HeldFile* held) {
 }
 
 int remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+std::string link_target(const std::string& path) {
+  std::string name = path;
+  // A chain longer than the system follows is a loop: the name is left as it is, and opening it
+  // fails as it would.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    for (;;) {
+      const ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
+      if (n < 0) return name;
+      if (static_cast<std::size_t>(n) < target.size()) {
+        target.resize(static_cast<std::size_t>(n));
+        break;
+      }
+      target.resize(target.size() * 2);
+    }
+    if (target.empty()) return name;
+    if (target.front() != '/') {
+      const std::size_t slash = name.rfind('/');
+      if (slash != std::string::npos) target = name.substr(0, slash + 1) + target;
+    }
+    name = std::move(target);
+  }
+  return path;
+}
+
+int link_count(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return st.st_nlink > static_cast<nlink_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                            : static_cast<int>(st.st_nlink);
+}
+
+int keep_permissions(const std::string& of, const std::string& onto) {
+  struct stat st;
+  if (::stat(of.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+  // The group first: an owner may give a file only a group of their own (else it keeps the one
+  // it was made with), and a change of group clears the set-group-ID bit, which the mode then
+  // sets again.
+  if (::chown(onto.c_str(), static_cast<uid_t>(-1), st.st_gid) != 0 && errno != EPERM) return errno;
+  if (::chmod(onto.c_str(), st.st_mode & 07777) != 0) return errno;
+  return 0;
+}
+
+namespace {
+
+std::string read_all(int fd) {
+  std::string text;
+  char block[256];
+  ssize_t n;
+  while ((n = ::read(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) text.append(block, static_cast<std::size_t>(n));
+  return text;
+}
+
+// flock() waiting for the lock, again while a signal interrupts it.
+int flock_retrying(int fd, int operation) {
+  while (::flock(fd, operation) != 0)
+    if (errno != EINTR) return errno;
+  return 0;
+}
+
+}  // namespace
+
+// The holder also keeps an advisory lock on the file (flock), which the system lets go when the
+// holder ends, however it ends: whoever removes a lock file holds that advisory lock meanwhile,
+// so that two commands never remove one another's.
+int take_lock(const std::string& path, std::string_view text, int& fd) {
+  int f = -1;
+  do {
+    f = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  } while (f < 0 && errno == EINTR);
+  if (f < 0) return errno;
+  // A file system without advisory locks still has exclusive creation, which does the most.
+  flock_retrying(f, LOCK_EX);
+  if (int err = write(f, text.data(), text.size()); err != 0) {
+    ::unlink(path.c_str());
+    ::close(f);
+    return err;
+  }
+  fd = f;
+  return 0;
+}
+
+void release_lock(const std::string& path, int fd) {
+  ::unlink(path.c_str());
+  ::close(fd);
+}
+
+int remove_left_over_lock(const std::string& path, std::string& text, bool (*left_over)(std::string_view)) {
+  text.clear();
+  int fd = -1;
+  if (int err = open_retrying(path.c_str(), O_RDONLY, fd); err != 0) return err;
+  const int locked = flock_retrying(fd, LOCK_EX | LOCK_NB);
+  text = read_all(fd);
+  if (locked == EWOULDBLOCK) {
+    ::close(fd);
+    return EBUSY;
+  }
+  // The name may have been given to another lock file since it was opened: that one is not
+  // the one read.
+  struct stat opened, named;
+  if (::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0 || opened.st_ino != named.st_ino ||
+      opened.st_dev != named.st_dev) {
+    ::close(fd);
+    return ENOENT;
+  }
+  int err = EBUSY;
+  if (left_over(text)) err = ::unlink(path.c_str()) == 0 ? 0 : errno;
+  ::close(fd);
+  return err;
+}
+
+bool within_path_limit(const std::string&) { return true; }
+
+std::string long_path_form(const std::string& path) { return path; }
+
+std::string error_text(int err) { return std::strerror(err); }
 
 std::vector<std::string> arguments(int argc, char** argv) {
   std::vector<std::string> args;

@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <io.h>
 #include <memory>
@@ -80,6 +81,20 @@ int error_number(DWORD error) {
 
 HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
+// Whether long paths are turned on: the system then takes a path past the limit as any other.
+bool long_paths_enabled() {
+  static const bool enabled = [] {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    const FARPROC found = ntdll == nullptr ? nullptr : GetProcAddress(ntdll, "RtlAreLongPathsEnabled");
+    if (found == nullptr) return false;  // before Windows 10: never
+    BOOLEAN(WINAPI * query)();
+    static_assert(sizeof query == sizeof found);
+    std::memcpy(&query, &found, sizeof query);
+    return query() != 0;
+  }();
+  return enabled;
+}
+
 // A name of the program in UTF-16. Bytes that are no UTF-8 (a name read from a table saved in
 // the ANSI code page) are read in that code page, as Windows' own narrow calls would.
 std::wstring wide(const std::string& text) {
@@ -107,6 +122,31 @@ std::string utf8(const wchar_t* text, int size) {
 std::string utf8(const wchar_t* text) { return utf8(text, static_cast<int>(wcslen(text))); }
 
 DWORD attributes(const std::string& path) { return GetFileAttributesW(wide(path).c_str()); }
+
+// The full path as the system makes it of path (the working folder before a relative one, . and
+// .. resolved, / as \); empty when it cannot.
+std::wstring full_path(const std::wstring& path) {
+  DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return {};
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (n == 0 || n >= full.size()) return {};
+  full.resize(n);
+  return full;
+}
+
+bool past_limit(const std::string& path) {
+  if (path.starts_with("\\\\?\\")) return false;
+  return full_path(wide(path)).size() > kWindowsPathLimit;
+}
+
+// The error of a failed call on path: one that says a name is not there, for a path past the
+// limit while long paths are off, is the limit's (which messages explain), not a missing file.
+int path_error(DWORD error, const std::string& path) {
+  const int err = error_number(error);
+  if (err == ENOENT && !long_paths_enabled() && past_limit(path)) return ENAMETOOLONG;
+  return err;
+}
 
 // A console handle answers GetConsoleMode; the NUL device is a character device too, but not.
 bool is_console(HANDLE h) {
@@ -175,7 +215,7 @@ int open_handle(const std::string& path, DWORD access, DWORD share, DWORD dispos
     const DWORD error = GetLastError();
     // Windows refuses to open a directory as a file with "access denied".
     if (error == ERROR_ACCESS_DENIED && is_directory(path)) return EISDIR;
-    return error_number(error);
+    return path_error(error, path);
   }
   const int f = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), flags | _O_BINARY | _O_NOINHERIT);
   if (f < 0) {
@@ -344,7 +384,10 @@ int replace(const std::string& from, const std::string& to, HeldFile* held) {
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
     const DWORD error = GetLastError();
     const bool sharing = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-    if (!sharing && error != ERROR_ACCESS_DENIED) return error_number(error);
+    if (!sharing && error != ERROR_ACCESS_DENIED) {
+      const int err = path_error(error, to);
+      return err == ENAMETOOLONG ? err : path_error(error, from);
+    }
     const HeldFile found = held_open(to) ? HeldFile::to : held_open(from) ? HeldFile::from : HeldFile::none;
     if (!sharing && found == HeldFile::none) {
       // Neither file held: the target cannot be replaced for what it is, unless the program
@@ -363,6 +406,182 @@ int replace(const std::string& from, const std::string& to, HeldFile* held) {
 }
 
 int remove(const std::string& path) { return DeleteFileW(wide(path).c_str()) ? 0 : error_number(GetLastError()); }
+
+namespace {
+
+// A path as the program shows and composes names: without the \\?\ that the system's full names
+// carry, when it fits within the limit without it.
+std::string shown_path(std::string path) {
+  if (path.starts_with("\\\\?\\UNC\\")) {
+    if (path.size() - 6 <= kWindowsPathLimit) path = "\\\\" + path.substr(8);
+  } else if (path.starts_with("\\\\?\\") && path.size() - 4 <= kWindowsPathLimit) {
+    path = path.substr(4);
+  }
+  return path;
+}
+
+bool is_symbolic_link(const std::string& path) {
+  const DWORD a = attributes(path);
+  if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(wide(path).c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return found.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+}
+
+}  // namespace
+
+// Only symbolic links: other reparse points (a OneDrive file that waits in the cloud) are the
+// file itself. The system follows the chain; a link whose target is not there yet stays as it is.
+std::string link_target(const std::string& path) {
+  if (!is_symbolic_link(path)) return path;
+  HANDLE h = CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return path;
+  std::wstring name(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
+  if (n >= name.size()) {
+    name.resize(n + 1);
+    n = GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
+  }
+  CloseHandle(h);
+  if (n == 0 || n >= name.size()) return path;
+  return shown_path(utf8(name.c_str(), static_cast<int>(n)));
+}
+
+int link_count(const std::string& path) {
+  HANDLE h = CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  return known ? static_cast<int>(info.nNumberOfLinks) : 0;
+}
+
+int keep_permissions(const std::string& of, const std::string& onto) {
+  const std::wstring from = wide(of), to = wide(onto);
+  const DWORD a = GetFileAttributesW(from.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? 0 : error_number(error);
+  }
+  // Read-only aside: a new file that may not be deleted could not be removed when it fails to
+  // go in place (and a read-only file is never replaced). The new file keeps its own archive
+  // bit, which tells backups that it changed.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD own = GetFileAttributesW(to.c_str());
+  if (own == INVALID_FILE_ATTRIBUTES) return error_number(GetLastError());
+  if ((a & kKept) != 0 && !SetFileAttributesW(to.c_str(), (own & ~DWORD{FILE_ATTRIBUTE_NORMAL}) | (a & kKept)))
+    return error_number(GetLastError());
+  // The security descriptor as the file has it, inherited entries and all. A file system that
+  // keeps none (FAT, some shares) has none to give or take.
+  const SECURITY_INFORMATION parts = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  DWORD size = 0;
+  GetFileSecurityW(from.c_str(), parts, nullptr, 0, &size);
+  if (size == 0) return 0;
+  std::unique_ptr<char[]> descriptor(new char[size]);
+  if (!GetFileSecurityW(from.c_str(), parts, descriptor.get(), size, &size)) return 0;
+  if (!SetFileSecurityW(to.c_str(), DACL_SECURITY_INFORMATION, descriptor.get())) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION) return error_number(error);
+  }
+  // The owner and group only where the user may give them (an administrator's right).
+  SetFileSecurityW(to.c_str(), OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION, descriptor.get());
+  return 0;
+}
+
+namespace {
+
+std::string read_handle(HANDLE h) {
+  std::string text;
+  char block[256];
+  DWORD n = 0;
+  while (ReadFile(h, block, sizeof block, &n, nullptr) && n > 0) text.append(block, n);
+  return text;
+}
+
+bool delete_by_handle(HANDLE h) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  return SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+}  // namespace
+
+// The holder keeps the lock file open, letting others read it but not delete it; the system
+// closes it when the holder ends, however it ends.
+int take_lock(const std::string& path, std::string_view text, int& fd) {
+  HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return error_number(GetLastError());
+  DWORD n = 0;
+  if (!WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &n, nullptr) || n != text.size()) {
+    const int err = error_number(GetLastError());
+    delete_by_handle(h);
+    CloseHandle(h);
+    return err == 0 ? EIO : err;
+  }
+  const int f = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+  if (f < 0) {
+    delete_by_handle(h);
+    CloseHandle(h);
+    return EMFILE;
+  }
+  fd = f;
+  return 0;
+}
+
+void release_lock(const std::string&, int fd) {
+  delete_by_handle(handle_of(fd));
+  _close(fd);
+}
+
+bool within_path_limit(const std::string& path) { return !past_limit(path); }
+
+std::string long_path_form(const std::string& path) {
+  if (!past_limit(path)) return path;
+  const std::wstring full = full_path(wide(path));
+  if (full.empty()) return path;
+  const std::string name = utf8(full.c_str(), static_cast<int>(full.size()));
+  // \\server\share\... on a share; \\.\ and \\?\ forms are device paths already.
+  if (name.starts_with("\\\\?\\") || name.starts_with("\\\\.\\")) return name;
+  if (name.starts_with("\\\\")) return "\\\\?\\UNC\\" + name.substr(2);
+  return "\\\\?\\" + name;
+}
+
+std::string error_text(int err) {
+  if (err == ENAMETOOLONG)
+    return "its full path is longer than the " + std::to_string(kWindowsPathLimit) +
+           " characters Windows allows (turn on long paths to lift the limit: the setting LongPathsEnabled of "
+           "Windows 10 and later)";
+  return std::strerror(err);
+}
+
+int remove_left_over_lock(const std::string& path, std::string& text, bool (*left_over)(std::string_view)) {
+  text.clear();
+  const std::wstring name = wide(path);
+  // Opened sharing nothing: refused while anyone (the holder, or another command doing the same)
+  // has it open, and nobody opens it meanwhile.
+  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_SHARING_VIOLATION) return error_number(error);
+    HANDLE shared = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (shared != INVALID_HANDLE_VALUE) {
+      text = read_handle(shared);
+      CloseHandle(shared);
+    }
+    return EBUSY;
+  }
+  text = read_handle(h);
+  int err = EBUSY;
+  if (left_over(text)) err = delete_by_handle(h) ? 0 : error_number(GetLastError());
+  CloseHandle(h);
+  return err;
+}
 
 std::vector<std::string> arguments(int argc, char** argv) {
   // argv holds the command line in the ANSI code page, every other character a '?'.
@@ -383,7 +602,7 @@ int change_directory(const std::string& path) {
   // Windows answers a file's name with "the directory name is invalid"; a POSIX host's ENOTDIR
   // says it better.
   if (error == ERROR_DIRECTORY && exists(path) && !is_directory(path)) return ENOTDIR;
-  return error_number(error);
+  return path_error(error, path);
 }
 
 long process_id() { return static_cast<long>(GetCurrentProcessId()); }

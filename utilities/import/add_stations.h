@@ -2,11 +2,14 @@
 // all or none, the table's own bytes kept as they were.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "import/catalogue.h"
 #include "lakes/rules_rows.h"
+#include "records/file_lock.h"
 
 // The header line of a table made anew: the example set-up's.
 inline constexpr std::string_view kRulesHeader =
@@ -21,6 +24,15 @@ struct RulesTable {
   long cleared_from = 0;  // the first line of the cleared rows after the last lake, which are none; or 0
 };
 
+// How long --add waits for another that changes the table.
+inline constexpr std::chrono::milliseconds kRulesLockWait{1000};
+
+// Takes the lock of the table named name (lake_rules.csv or lake_rules_vantu.csv, looked up as
+// the run looks it up; through a symbolic link, of the file it names), waiting for another --add
+// that holds it as long as kRulesLockWait. Throws rec::Failure with the line that names the lock
+// and who holds it, or why it cannot be made.
+void lock_rules_table(const std::string& name, FileLock& lock);
+
 // How the rows --add writes are spelt: the table's separator between cells, and the decimal
 // mark of its rows (a table of semicolons is a spreadsheet's whose decimal mark is the comma,
 // unless its rows show points).
@@ -33,7 +45,7 @@ RowForm row_form(const RulesTable& table);
 // Reads the table named name (lake_rules.csv or lake_rules_vantu.csv), looked up as the run looks
 // it up; a table that is not there is one to make. Throws rec::Failure with the line that says
 // why a table that is there cannot be read (the import's form: "NAME, line L: "text": cause"),
-// or that it is UTF-16 text.
+// that it is UTF-16 text, or that it has more than one name (hard links).
 RulesTable read_rules_table(const std::string& name);
 
 // A row appended, for the console.
@@ -57,6 +69,10 @@ struct AddedRow {
 std::string table_with_rows(const RulesTable& table, const std::vector<std::string>& ids,
                             const std::vector<CatalogueStation>& catalogue, const std::string& hydat,
                             std::vector<AddedRow>& added);
+
+// The line end of the rows added to a table of these bytes: its own (CR LF, LF, or the CR alone
+// of a spreadsheet's "Macintosh" CSV), the host's in a table without one.
+std::string_view row_line_end(std::string_view bytes);
 
 // Writes the table as every durable file is written: under a temporary name, forced to the
 // disk, then put in place. Throws rec::Failure naming the file.

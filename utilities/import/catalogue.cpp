@@ -69,6 +69,9 @@ std::vector<std::string> name_words(std::string_view text) {
       end_word();
       continue;
     }
+    // A combining accent after a letter (e and U+0300 as macOS and some keyboards write è) goes,
+    // as the accent of a precomposed letter does.
+    if (c >= 0x300 && c <= 0x36F && !word.empty()) continue;
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) c -= 0x20;
     const Fold* fold = std::find_if(std::begin(kFolds), std::end(kFolds),
                                     [c](const Fold& f) { return c >= f.from && c <= f.to; });

@@ -57,6 +57,7 @@ struct Found {
 std::vector<Found> search_stations(const std::vector<CatalogueStation>& stations, const StationQuery& query);
 
 // The words of a text for matching names: runs of letters and digits, in lower case and without
-// accents (é is e, Œ is oe, ß is ss); every other character (blank, apostrophe, hyphen,
+// accents (é is e, Œ is oe, ß is ss; a combining accent, U+0300 to U+036F, after a letter goes);
+// every other character (blank, apostrophe, hyphen,
 // punctuation) separates words. A character beyond the letters folded here stays as it is.
 std::vector<std::string> name_words(std::string_view text);

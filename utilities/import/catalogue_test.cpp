@@ -19,6 +19,9 @@ TEST(Catalogue, NameWords) {
       {"LAC \u00ceLE-\u00c0-LA-CROSSE", {"lac", "ile", "a", "la", "crosse"}},
       {"L\u2019\u00c9TANG\u00a0\u00ab SEC \u00bb \u2013 15 km", {"l", "etang", "sec", "15", "km"}},
       {"STRA\u00dfE \u00c6 \u00d8 \u0141\u00f3d\u017a", {"strasse", "ae", "o", "lodz"}},
+      // Accents typed as combining marks after their letter (as macOS writes names) go too.
+      {"RIVIE\u0300RE L'ASSOMPTION A\u0300 JOLIETTE", {"riviere", "l", "assomption", "a", "joliette"}},
+      {"rivie\u0300re Li\u00e8vre Sacre\u0301-C\u0153ur Ni\u0303\u0301o", {"riviere", "lievre", "sacre", "coeur", "nio"}},
       // Letters beyond those folded, and bytes that are no UTF-8, stay as they are, in a word.
       {"\u14c4\u14c7\u1557 LAKE", {"\u14c4\u14c7\u1557", "lake"}},
       {"A\xff\x80\x80" "B \xc3", {"a\xff\x80\x80" "b", "\xc3"}},

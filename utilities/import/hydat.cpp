@@ -362,7 +362,7 @@ std::vector<CatalogueStation> HydatReader::catalogue() {
     c.key = station_key(c.id);
     c.name = blank_controls(text(s, 1));
     c.province = blank_controls(text(s, 2));
-    c.status = text(s, 3);
+    c.status = blank_controls(text(s, 3));
     c.located = degrees(4, 90.0, c.latitude) && degrees(5, 180.0, c.longitude);
     c.has_area = real(6, c.area);
   }
@@ -380,10 +380,12 @@ std::vector<CatalogueStation> HydatReader::catalogue() {
       CatalogueStation* c = find_station(stations, station_key(text(r, 0)));
       if (c == nullptr) continue;
       YearSpan& span = text(r, 1) == "Q" ? c->flows : c->levels;
-      const int first = sqlite3_column_int(r.st, 2);
-      const int last = sqlite3_column_type(r.st, 3) == SQLITE_NULL ? first : sqlite3_column_int(r.st, 3);
-      if (span.first == 0 || first < span.first) span.first = first;
-      if (span.last == 0 || last > span.last) span.last = last;
+      const std::int64_t first = sqlite3_column_int64(r.st, 2);
+      const std::int64_t last = sqlite3_column_type(r.st, 3) == SQLITE_NULL ? first : sqlite3_column_int64(r.st, 3);
+      // Years of no calendar, or a range that ends before it begins, tell nothing.
+      if (first < 1 || last > 9999 || first > last) continue;
+      if (span.first == 0 || first < span.first) span.first = static_cast<int>(first);
+      if (span.last == 0 || last > span.last) span.last = static_cast<int>(last);
     }
   }
   if (has_table("STN_REGULATION")) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "import/shown_text.h"
 #include "records/format.h"
 #include "records/line_end.h"
 
@@ -61,7 +62,7 @@ std::size_t width(std::string_view s) {
 
 std::array<std::string, kColumns> cells(const Found& f) {
   const CatalogueStation& s = *f.station;
-  return {s.id,
+  return {blank_controls(s.id),
           s.name,
           s.province,
           degrees(s.located, s.latitude),
@@ -135,7 +136,7 @@ std::string station_csv(const std::vector<Found>& found, bool near) {
       if (y != 0) rec::put_int_plain(text, y);
       return text;
     };
-    const std::string values[] = {csv_cell(s.id),
+    const std::string values[] = {csv_cell(blank_controls(s.id)),
                                   csv_cell(s.name),
                                   csv_cell(s.province),
                                   degrees(s.located, s.latitude),

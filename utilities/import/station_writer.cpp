@@ -1,7 +1,6 @@
 #include "import/station_writer.h"
 
-#include <cstring>
-
+#include "host/host.h"
 #include "records/format.h"
 #include "records/out_file.h"
 #include "state/day_symbols.h"
@@ -32,7 +31,7 @@ void StationWriter::begin(const Station& station, StationFile& file) {
 void StationWriter::day(const Day& day) {
   if (!open_) {
     if (int err = out_.open(file_->name); err != 0)
-      throw rec::Failure("cannot write " + file_->name + ": " + std::strerror(err));
+      throw rec::Failure("cannot write " + file_->name + ": " + host::error_text(err));
     out_.out().buffer() += flow_file_ ? kFlowHeader : kDailyHeader;
     open_ = true;
   }

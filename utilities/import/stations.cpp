@@ -61,11 +61,19 @@ int search(const StationsOptions& options, rec::OutFile& console) {
 }
 
 int add(const StationsOptions& options, rec::OutFile& console) {
-  const RulesTable table = read_rules_table(options.rules == 1 ? "lake_rules.csv" : "lake_rules_vantu.csv");
+  // The archive first, so that the table is locked for moments only; from reading the table
+  // to putting the new one in place, no other --add changes it.
   const std::vector<CatalogueStation> catalogue = catalogue_of(options);
+  const std::string name = options.rules == 1 ? "lake_rules.csv" : "lake_rules_vantu.csv";
+  FileLock lock;
+  lock_rules_table(name, lock);
+  const RulesTable table = read_rules_table(name);
   std::vector<AddedRow> added;
   const std::string bytes = table_with_rows(table, options.ids, catalogue, options.hydat, added);
   write_rules_table(table.name, bytes);
+  lock.release();
+  // Read as lines, and the rows added end alike.
+  if (row_line_end(table.bytes) == "\r") report("warning: " + lone_cr_warning(table.name));
 
   std::string lines;
   std::string lakes;

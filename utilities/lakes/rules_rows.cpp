@@ -89,6 +89,7 @@ int RulesFile::open(std::string_view name) {
   int fd = -1;
   if (int status = open_input(name_, fd); status != 0) return status;
   file_.attach(fd, name_, true);
+  lone_cr_ = file_.end_records_at_lone_cr();
   // Line 1 is a header, whatever it holds; its fields name the columns in warnings, and its
   // separator is the table's.
   columns_.clear();
@@ -158,9 +159,15 @@ TableProblem RulesFile::problem(const RulesRow& row, const rec::ReadError& err) 
   // Where the read failed: at the value it could not read, or, out of values, where the row began.
   const long failed = err.value.empty() && row.line != 0 ? row.line : err.record;
   rec::LineProblem look;
-  if (!rec::find_line_problem(name_, {true, kValues, true, separator_}, failed, look))
+  if (!rec::find_line_problem(name_, {true, kValues, true, separator_, true}, failed, look))
     look.cause = rec::describe_read_error(err, "the table");
   return {look.line, look.text, look.cause};
+}
+
+std::string lone_cr_warning(std::string_view name) {
+  const std::string shown(rec::trim_right(name));
+  return shown + ": its lines end in CR alone (a spreadsheet's \"Macintosh\" CSV), read as lines all the same; save " +
+         shown + " as \"CSV UTF-8\" for other programs";
 }
 
 bool read_rules_rows(std::string_view name, std::vector<RulesRow>& rows, TableProblem& problem,
@@ -172,6 +179,7 @@ bool read_rules_rows(std::string_view name, std::vector<RulesRow>& rows, TablePr
     problem = {0, "", std::string("cannot be opened: ") + std::strerror(status)};
     return false;
   }
+  if (table.lines_end_in_cr()) warnings.push_back(lone_cr_warning(name));
   if (table.separator() == ';') warnings.push_back(semicolon_table_warning(rec::trim_right(name)));
   // The run reads as many rows as there are lines holding more than blanks after the header:
   // a row that takes values from the lines after it leaves the last rows without a line.

@@ -34,8 +34,8 @@ struct TableProblem {
 
 // Every row of the rules table `name` (looked up as the run looks it up), read with the run's row
 // read (the same twelve values and rules) but without console lines, log or stops. False with
-// `problem` set when the table cannot be read. Warnings the run would give (a table of
-// semicolons, empty cells, a row without an identifier, cleared rows after the last lake) are
+// `problem` set when the table cannot be read. Warnings the run would give (lines that end in CR
+// alone, a table of semicolons, empty cells, a row without an identifier, cleared rows after the last lake) are
 // appended to `warnings` as their text without the "tarnex: warning: " prefix. Cleared rows
 // before the last lake are rows (row.cleared): the lakes after them keep their numbers; those
 // after it are not, and `cleared_from`, when given, is set to the line of the first of them
@@ -48,6 +48,9 @@ std::string semicolon_table_warning(std::string_view name);
 
 // The warning that the cleared rows on the lines given, after the last lake, are not lakes.
 std::string cleared_rows_warning(std::string_view name, const std::vector<long>& lines);
+
+// The warning, without "tarnex: warning: ", on a table whose lines end in CR alone.
+std::string lone_cr_warning(std::string_view name);
 
 // The table open for its rows: line 1, the header, taken; then one row after the other.
 class RulesFile {
@@ -76,6 +79,10 @@ class RulesFile {
   // failed and what it met there.
   TableProblem problem(const RulesRow& row, const rec::ReadError& err) const;
 
+  // Whether the table's lines end in CR alone (a spreadsheet's "Macintosh" CSV), which are read
+  // as lines all the same.
+  bool lines_end_in_cr() const { return lone_cr_; }
+
   // Lines holding more than blanks that the rows read so far have taken: the rows the run
   // counts, once the table has been read to its end.
   long rows_seen() const { return rows_seen_; }
@@ -86,6 +93,7 @@ class RulesFile {
   std::vector<std::string> columns_;  // the header's column names
   std::string first_;                 // the first line of the row read last, as the read took it
   long rows_seen_ = 0;
+  bool lone_cr_ = false;
   char separator_ = ',';
   std::string list_line_;  // a line of semicolons as the read takes it
 };

@@ -85,6 +85,8 @@ void count_rules(Run& run) {
                  "; it must be a file Tarnex may read");
   }
   run.console.list({"opened lake_rules.csv"});
+  // A spreadsheet's "Macintosh" CSV: its lines are read as the same table saved with CR LF would be.
+  if (file.end_records_at_lone_cr()) warn_run(run, lone_cr_warning(run.FLN(run.CHOICE).view()));
 
   // Line 1 is a header, whatever it holds (one that reads as a lake's row is warned about),
   // and tells the separator between cells. Every further line holding more than blanks is a

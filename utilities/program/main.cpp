@@ -106,7 +106,7 @@ int run_program(const std::vector<std::string>& args) {
   // Everything from here on, names given on the command line too, is taken from DIR.
   if (line.directory) {
     if (int err = host::change_directory(*line.directory); err != 0) {
-      report("cannot enter directory '" + *line.directory + "': " + std::strerror(err));
+      report("cannot enter directory '" + *line.directory + "': " + host::error_text(err));
       return 2;
     }
     name_folder_in_messages(*line.directory);

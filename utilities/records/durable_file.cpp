@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 
 #include "host/host.h"
@@ -11,7 +10,12 @@
 
 namespace {
 
-constexpr std::string_view kTempMark = ".tmp";
+// A temporary file's name: the final name, ".~tarnex-", this machine's tag, "-", the process id,
+// ".tmp". A mark no one types, so that a file a person named is never taken for one.
+constexpr std::string_view kTempMark = ".~tarnex-";
+constexpr std::string_view kTempEnd = ".tmp";
+// Earlier versions' temporary names: the final name, ".tmp", then "-TAG-PID" or the PID alone.
+constexpr std::string_view kOldTempMark = ".tmp";
 
 // Where the name part of a host path starts (after its directory, if it has one).
 std::size_t name_start(const std::string& path) {
@@ -40,16 +44,26 @@ bool process_of(std::string_view digits, long& id) {
   return ec == std::errc() && ptr == end;
 }
 
-// A temporary file's ending after ".tmp" as a run writes it: "-TAG-PID", or the PID alone of
-// earlier versions, which ran on this machine as far as anyone can tell. Anything else was not
-// made by a run and is not ours to remove.
-bool temporary_of(std::string_view ending, std::string_view& tag, long& id) {
+// "TAG-PID" as a run writes it.
+bool tag_and_process(std::string_view text, std::string_view& tag, long& id) {
+  const std::size_t cut = text.rfind('-');
+  if (cut == std::string_view::npos || cut == 0) return false;
+  tag = text.substr(0, cut);
+  return plain_tag(tag) && process_of(text.substr(cut + 1), id);
+}
+
+// The part of a directory entry after the final name, when it is a temporary file's ending as
+// a run writes it: this version's, or with old, an earlier version's ("-TAG-PID", or the PID
+// alone, of a run on this machine as far as anyone can tell). Anything else was not made by a
+// run and is not ours to remove.
+bool temporary_of(std::string_view ending, bool old, std::string_view& tag, long& id) {
   tag = {};
+  if (ending.starts_with(kTempMark) && ending.ends_with(kTempEnd))
+    return tag_and_process(ending.substr(kTempMark.size(), ending.size() - kTempMark.size() - kTempEnd.size()), tag, id);
+  if (!old || !ending.starts_with(kOldTempMark)) return false;
+  ending.remove_prefix(kOldTempMark.size());
   if (!ending.starts_with('-')) return process_of(ending, id);
-  const std::size_t cut = ending.rfind('-');
-  if (cut == 0) return false;
-  tag = ending.substr(1, cut - 1);
-  return plain_tag(tag) && process_of(ending.substr(cut + 1), id);
+  return tag_and_process(ending.substr(1), tag, id);
 }
 
 // No run writes one file for hours: a temporary file of another machine untouched for a day
@@ -61,17 +75,19 @@ constexpr std::time_t kOtherMachinesLeftoverAge = 24 * 60 * 60;
 // still writes (two runs in one set-up) is left to that run. Another machine's process ids
 // mean nothing here (a network drive shared by two machines, containers): its temporary file
 // is removed only when a day old.
-void remove_stale_temporaries(const std::string& final_path, const std::string& own_tag) {
+void remove_stale_temporaries(const std::string& final_path, const std::string& own_tag, bool old) {
   const std::size_t start = name_start(final_path);
   const std::string dir = final_path.substr(0, start);
-  const std::string prefix = final_path.substr(start) + std::string(kTempMark);
+  const std::string name = final_path.substr(start);
   const long self = host::process_id();
   const std::time_t now = std::time(nullptr);
   for (const std::string& entry : host::directory_names(dir.empty() ? "." : dir)) {
     std::string_view tag;
     long id = 0;
-    if (!entry.starts_with(prefix) || !temporary_of(std::string_view(entry).substr(prefix.size()), tag, id)) continue;
-    const std::string path = dir + entry;
+    if (entry.size() <= name.size() || !entry.starts_with(name) ||
+        !temporary_of(std::string_view(entry).substr(name.size()), old, tag, id))
+      continue;
+    const std::string path = host::long_path_form(dir + entry);
     if (tag.empty() || tag == own_tag) {
       if (id == self || host::process_runs(id)) continue;
     } else {
@@ -106,9 +122,11 @@ void DurableFile::discard() {
   temp_.clear();
 }
 
-int DurableFile::open(std::string_view name) {
+int DurableFile::open(std::string_view name, OldTemporaries old) {
   discard();
-  final_ = host_path(name);
+  // Through a symbolic link, the file it names is the one replaced, with its temporary file
+  // beside it: a link to a table kept once for several set-ups stays a link.
+  final_ = host::link_target(host_path(name));
   // A name that is a directory (a year below 1000 leaves the directory prefix alone) cannot be
   // written, as opening it for writing would tell.
   if (final_.empty() || final_.back() == '/' || final_.back() == '\\' || host::is_directory(final_)) return EISDIR;
@@ -118,8 +136,13 @@ int DurableFile::open(std::string_view name) {
   // The machine's name too: two machines running in one folder of a network drive have
   // process ids of their own.
   static const std::string tag = machine_tag(host::machine_name());
-  remove_stale_temporaries(final_, tag);
-  std::string temp = final_ + std::string(kTempMark) + "-" + tag + "-" + std::to_string(host::process_id());
+  remove_stale_temporaries(final_, tag, old == OldTemporaries::removed);
+  std::string ending = std::string(kTempMark) + tag + "-" + std::to_string(host::process_id()) + std::string(kTempEnd);
+  // The temporary file's name is longer than the file's: where the file's full path fits within
+  // the host's limit and the temporary file's does not, the temporary file is named in the form
+  // that passes it.
+  std::string temp = final_ + ending;
+  if (host::within_path_limit(final_)) temp = host::long_path_form(temp);
   int fd = -1;
   int status = 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -129,6 +152,7 @@ int DurableFile::open(std::string_view name) {
   }
   if (status != 0) return status;
   temp_ = std::move(temp);
+  ending_ = std::move(ending);
   out_.attach(fd, std::string(rec::trim_right(name)), true);
   return 0;
 }
@@ -136,7 +160,7 @@ int DurableFile::open(std::string_view name) {
 namespace {
 
 rec::Failure directory_failure(const std::string& shown, int err) {
-  return rec::Failure("cannot write the directory entry of " + shown + ": " + std::strerror(err) +
+  return rec::Failure("cannot write the directory entry of " + shown + ": " + host::error_text(err) +
                       "; the file is in place but may not outlast a crash of the system");
 }
 
@@ -179,6 +203,7 @@ FinishedFile DurableFile::finish() {
   FinishedFile done;
   done.final_ = final_;
   done.temp_ = std::move(temp_);
+  done.ending_ = ending_;
   done.shown_ = out_.name();
   temp_.clear();
   return done;
@@ -189,6 +214,7 @@ FinishedFile& FinishedFile::operator=(FinishedFile&& other) noexcept {
     discard();
     final_ = std::move(other.final_);
     temp_ = std::move(other.temp_);
+    ending_ = std::move(other.ending_);
     shown_ = std::move(other.shown_);
     other.temp_.clear();
   }
@@ -203,10 +229,16 @@ void FinishedFile::discard() {
 }
 
 void FinishedFile::put_in_place(DirectoryChanges* changes) {
+  // The new file takes the place of the earlier one with what it allowed: its readers stay its
+  // readers.
+  if (int err = host::keep_permissions(final_, temp_); err != 0) {
+    discard();
+    throw rec::Failure("cannot put " + shown_ + " in place: " + host::error_text(err));
+  }
   host::HeldFile held = host::HeldFile::none;
   if (int err = host::replace(temp_, final_, &held); err != 0) {
     // The new file's name as shown, for a message that names it.
-    const std::string temp_shown = shown_ + temp_.substr(final_.size());
+    const std::string temp_shown = shown_ + ending_;
     discard();
     if (err == EBUSY && held == host::HeldFile::from)
       throw rec::Failure("cannot replace " + shown_ + ": another program (a virus scanner, an indexer) holds its new version " +
@@ -214,7 +246,7 @@ void FinishedFile::put_in_place(DirectoryChanges* changes) {
     if (err == EBUSY)
       throw rec::Failure("cannot replace " + shown_ +
                          ": it is in use by another program; the earlier file is kept (close it there and run again)");
-    throw rec::Failure("cannot put " + shown_ + " in place: " + std::strerror(err));
+    throw rec::Failure("cannot put " + shown_ + " in place: " + host::error_text(err));
   }
   temp_.clear();
   // Makes the rename itself last: once it is on the disk, a crash of the system cannot bring

@@ -61,6 +61,7 @@ class FinishedFile {
 
   std::string final_;
   std::string temp_;  // empty once put in place or discarded
+  std::string ending_;  // what the temporary file's name adds to the final one
   std::string shown_;
 };
 
@@ -76,18 +77,26 @@ class DurableFile {
   // A file not committed (a stop or failure while it is open) leaves no temporary file behind.
   ~DurableFile();
 
-  // Opens the temporary file (name.tmp-HOST-PID: this machine's tag and the process id) for
-  // the file named name (as the program shows it, backslashes included), after removing the
+  // Whether the temporary files of earlier versions (name.tmpPID, name.tmp-HOST-PID) are removed
+  // beside the file too: only beside a file whose name Tarnex alone gives (a yearly file, a
+  // report), since a person may well name a copy of a table or station file so.
+  enum class OldTemporaries { kept, removed };
+
+  // Opens the temporary file (name.~tarnex-HOST-PID.tmp: this machine's tag and the process id)
+  // for the file named name (as the program shows it, backslashes included), after removing the
   // temporary files of that name left by runs that no longer run: this machine's whose process
-  // has ended, those of earlier versions (name.tmpPID) too, and another machine's a day old.
-  // Returns 0, or the error number of the failed open: ENOENT when the directory is missing,
-  // EISDIR when the name is a directory, EACCES for a file that may not be written.
-  int open(std::string_view name);
+  // has ended, and another machine's a day old. A symbolic link is followed: the file it names is
+  // the one replaced, its temporary file beside it. Returns 0, or the error number of the failed
+  // open: ENOENT when the directory is missing, EISDIR when the name is a directory, EACCES for a
+  // file that may not be written, ENAMETOOLONG for a path past the host's limit.
+  int open(std::string_view name, OldTemporaries old = OldTemporaries::kept);
 
   rec::OutFile& out() { return out_; }
 
   // Writes out the temporary file, forces it to the disk, closes it and puts it in place under
-  // the final name in one step, replacing an earlier file; then forces the rename to the disk.
+  // the final name in one step, replacing an earlier file, whose permissions it takes (its
+  // permission bits and group; on Windows its attributes and security descriptor); then forces
+  // the rename to the disk.
   // Throws rec::Failure naming the file when a write, the sync, the close or the replacement
   // fails: the earlier file stays as it was (also one held open by another program) and the
   // temporary file is removed (by the next run when another program holds it: the message
@@ -102,7 +111,8 @@ class DurableFile {
  private:
   void discard();
 
-  std::string final_;  // host path of the final name
+  std::string final_;  // host path of the final name, links followed
   std::string temp_;   // host path of the temporary file, empty when none is open
+  std::string ending_;  // what the temporary file's name adds to the final one
   rec::OutFile out_;
 };

@@ -13,6 +13,14 @@
 #include "support/e2e.h"
 #include "support/platform.h"
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <sddl.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -174,7 +182,8 @@ TEST(DurableFile, NewFileHeldOpenElsewhereIsNamed) {
   std::string temp;
   for (const std::string& name : names_in(dir.path))
     if (name != target.filename().string()) temp = name;
-  ASSERT_EQ(temp, "20040101_rel.tb0.tmp-" + machine_tag(host::machine_name()) + "-" + std::to_string(host::process_id()));
+  ASSERT_EQ(temp, "20040101_rel.tb0.~tarnex-" + machine_tag(host::machine_name()) + "-" +
+                      std::to_string(host::process_id()) + ".tmp");
   try {
     e2e::HeldOpen held(dir.path / temp);
     done.put_in_place();
@@ -187,6 +196,84 @@ TEST(DurableFile, NewFileHeldOpenElsewhereIsNamed) {
                                          "folder out of that program's scans)");
   }
   EXPECT_EQ(e2e::read_file(target), "earlier run\n");
+#endif
+}
+
+// The new file takes the place of the earlier one with what that one allowed: a yearly file that
+// only its owner may write and its group read stays so (on Windows, its attributes and its
+// security descriptor stay).
+TEST(DurableFile, ReplaceKeepsWhatTheEarlierFileAllowed) {
+  e2e::TempDir dir;
+  const fs::path target = dir.path / "20040101_rel.tb0";
+  e2e::write_file(target, "earlier run\n");
+#ifdef _WIN32
+  constexpr DWORD kShown = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  ASSERT_TRUE(SetFileAttributesW(target.c_str(), kShown));
+  // As the file system keeps them (Wine keeps hidden, not "not indexed").
+  const DWORD shown = GetFileAttributesW(target.c_str()) & kShown;
+  ASSERT_NE(shown & FILE_ATTRIBUTE_HIDDEN, 0u);
+  // Everyone may do anything, the users read it too, and nothing is inherited from the folder.
+  const wchar_t* kDacl = L"D:P(A;;FA;;;WD)(A;;FR;;;BU)";
+  const auto dacl_of = [](const fs::path& p) {
+    DWORD size = 0;
+    GetFileSecurityW(p.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::string sd(size, '\0');
+    if (size == 0 || !GetFileSecurityW(p.c_str(), DACL_SECURITY_INFORMATION, sd.data(), size, &size)) return std::wstring();
+    LPWSTR text = nullptr;
+    if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(sd.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                              &text, nullptr))
+      return std::wstring();
+    std::wstring shown(text);
+    LocalFree(text);
+    return shown;
+  };
+  PSECURITY_DESCRIPTOR wanted = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(kDacl, SDDL_REVISION_1, &wanted, nullptr));
+  const bool kept_here = SetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, wanted);
+  LocalFree(wanted);
+  const std::wstring before = dacl_of(target);
+#else
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
+  DurableFile file;
+  ASSERT_EQ(file.open(target.string()), 0);
+  write_year(file, "this run\n");
+  file.commit();
+  EXPECT_EQ(e2e::read_file(target), "this run\n");
+  EXPECT_EQ(names_in(dir.path), std::set<std::string>{"20040101_rel.tb0"});
+#ifdef _WIN32
+  EXPECT_EQ(GetFileAttributesW(target.c_str()) & kShown, shown);
+  if (!kept_here || before.empty()) GTEST_SKIP() << "this file system keeps no security descriptor";
+  EXPECT_EQ(dacl_of(target), before);
+#else
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
+}
+
+// Through a symbolic link (a table kept once for several set-ups), the file it names is
+// replaced, its temporary file made beside it, and the link stays a link; a link to a file not
+// there yet makes it.
+TEST(DurableFile, ASymbolicLinkIsFollowed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows lets only administrators or developer mode make symbolic links";
+#else
+  e2e::TempDir dir;
+  fs::create_directories(dir.path / "shared");
+  fs::create_directories(dir.path / "setup");
+  e2e::write_file(dir.path / "shared" / "lake_rules.csv", "the team's table\n");
+  fs::create_symlink("../shared/lake_rules.csv", dir.path / "setup" / "lake_rules.csv");
+  fs::create_symlink(dir.path / "shared" / "new.csv", dir.path / "setup" / "new.csv");
+  for (const char* name : {"lake_rules.csv", "new.csv"}) {
+    SCOPED_TRACE(name);
+    DurableFile file;
+    ASSERT_EQ(file.open((dir.path / "setup" / name).string()), 0);
+    write_year(file, "with a new row\n");
+    file.commit();
+    EXPECT_TRUE(fs::is_symlink(dir.path / "setup" / name));
+    EXPECT_EQ(e2e::read_file(dir.path / "shared" / name), "with a new row\n");
+  }
+  EXPECT_EQ(names_in(dir.path / "shared"), (std::set<std::string>{"lake_rules.csv", "new.csv"}));
+  EXPECT_EQ(names_in(dir.path / "setup"), (std::set<std::string>{"lake_rules.csv", "new.csv"}));
 #endif
 }
 

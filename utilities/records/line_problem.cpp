@@ -137,6 +137,7 @@ bool find_line_problem(std::string_view name, const LineRules& rules, long last,
   if (open_input(name, fd) != 0) return false;
   FileRecords file;
   file.attach(fd, std::string(name), true);
+  if (rules.lone_cr) file.end_records_at_lone_cr();
   file.read_ahead(kHead);
   if (looks_utf16(file.buffered())) {
     problem = {1, utf16_first_line(file.buffered()),

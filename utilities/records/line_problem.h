@@ -22,6 +22,7 @@ struct LineRules {
   std::size_t values = 0;  // the values a row needs; 0: rows are not counted
   bool csv = true;         // a table saved from a spreadsheet, else text written in an editor
   char separator = ',';    // between a table's cells: ',' or, for a table saved so, ';'
+  bool lone_cr = false;    // lines end in CR alone when the file's first bytes do (as it is read)
 };
 
 struct LineProblem {

@@ -21,6 +21,7 @@ void FileRecords::attach(int fd, std::string name, bool owned) {
   pending_error_ = 0;
   deferred_error_ = 0;
   name_ = std::move(name);
+  line_end_ = '\n';
   if (buf_.size() < kBlock) buf_.resize(kBlock);
   begin_ = end_ = 0;
   records_read_ = 0;
@@ -68,6 +69,16 @@ bool FileRecords::read_ahead(std::size_t cap) {
     end_ += got;
   }
   return eof_;
+}
+
+bool lines_end_in_cr(std::string_view head) {
+  return head.find('\r') != std::string_view::npos && head.find('\n') == std::string_view::npos;
+}
+
+bool FileRecords::end_records_at_lone_cr() {
+  read_ahead(kBlock);
+  if (lines_end_in_cr(buffered())) line_end_ = '\r';
+  return line_end_ == '\r';
 }
 
 bool FileRecords::at_end_reading() {

@@ -24,6 +24,10 @@ class RecordSource {
   long records_read_ = 0;
 };
 
+// Whether the first bytes of a text end its lines in CR alone, as a spreadsheet's "Macintosh"
+// CSV does: they hold a CR and no LF.
+bool lines_end_in_cr(std::string_view head);
+
 // Lines of a file descriptor. A record ends at LF; a CR right before the LF is not part of
 // it; a last line without a line end is a record.
 class FileRecords : public RecordSource {
@@ -48,6 +52,11 @@ class FileRecords : public RecordSource {
   }
   std::string_view name() const override { return name_; }
 
+  // For a text that a person saves from a spreadsheet: when its first bytes end their lines in
+  // CR alone (lines_end_in_cr), its records end at CR from here on. Whether they do. Called
+  // before the first record is read.
+  bool end_records_at_lone_cr();
+
   // Reads the rest of the file into memory, up to about cap bytes more, so that its records
   // can then be had without reading. True when that reached the end of the file; otherwise
   // reading goes on from where it stopped, and a read that failed fails at the same point of
@@ -71,7 +80,7 @@ class FileRecords : public RecordSource {
   // Delivers the next record when its line end is in the buffer.
   bool whole_line(std::string_view& rec) {
     const char* start = buf_.data() + begin_;
-    const void* lf = std::memchr(start, '\n', end_ - begin_);
+    const void* lf = std::memchr(start, line_end_, end_ - begin_);
     if (lf == nullptr) return false;
     std::size_t len = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
     begin_ += len + 1;
@@ -84,6 +93,7 @@ class FileRecords : public RecordSource {
   int next_reading(std::string_view& rec);
 
   int fd_ = -1;
+  char line_end_ = '\n';  // the byte that ends a record
   bool owned_ = false;
   bool eof_ = false;
   int pending_error_ = 0;  // a read error met by at_end(), for next() to report
