@@ -55,7 +55,7 @@ TEST(ImportCsv, DatePerLineWithBothSeriesAndTrailer) {
   const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "08HA011.csv"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(e2e::lf_text(r.out),
-            "08HA011: 1960-01-01 to 1960-01-03, 3 days with a value, from 08HA011.csv: written "
+            "08HA011: 1960-01-01 to 1960-01-03, 3 days with a value (1 estimated, 2 ice), from 08HA011.csv: written "
             "08HA011_Daily_Flow_ts.csv\n"
             "08HA012: no flow value in any source: nothing written\n"
             "2 stations of lake_rules.csv: 1 file written, 0 kept, 1 without flows\n");
@@ -85,14 +85,15 @@ TEST(ImportCsv, MonthColumns) {
   const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "--fill", "months.csv"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(e2e::read_file(s.wsc / "Flow_05OJ010.csv"),
-            "ID,Date,Flow\r\n"
-            "05OJ010,1999-01-01,1.5\r\n05OJ010,1999-01-29,10\r\n05OJ010,1999-01-31,31\r\n"
-            "05OJ010,1999-02-01,2.5\r\n"
-            "05OJ010,1999-03-01,3.5\r\n05OJ010,1999-03-29,30\r\n05OJ010,1999-03-31,31\r\n"
-            "05OJ010,1999-05-31,31\r\n05OJ010,1999-07-31,31\r\n05OJ010,1999-08-31,31\r\n"
-            "05OJ010,1999-10-31,31\r\n05OJ010,1999-12-31,31\r\n"
-            "05OJ010,2000-02-29,29.5\r\n");
-  EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "months.csv", "Flow_05OJ010.csv"}));
+            "ID,Date,Flow,SYM\r\n"
+            "05OJ010,1999-01-01,1.5,B\r\n05OJ010,1999-01-29,10,\r\n05OJ010,1999-01-31,31,\r\n"
+            "05OJ010,1999-02-01,2.5,\r\n"
+            "05OJ010,1999-03-01,3.5,\r\n05OJ010,1999-03-29,30,\r\n05OJ010,1999-03-31,31,\r\n"
+            "05OJ010,1999-05-31,31,\r\n05OJ010,1999-07-31,31,\r\n05OJ010,1999-08-31,31,\r\n"
+            "05OJ010,1999-10-31,31,\r\n05OJ010,1999-12-31,31,\r\n"
+            "05OJ010,2000-02-29,29.5,E\r\n");
+  EXPECT_EQ(e2e::names_in(s.wsc),
+            (std::set<std::string>{"lake_rules.csv", "months.csv", "Flow_05OJ010.csv", "Tarnex_import.csv"}));
 }
 
 // A line of a table station that cannot be read, or a source of no layout the import reads,
@@ -201,7 +202,8 @@ TEST(ImportCsv, KeptReplacedAndUnwritable) {
                 "2 stations of lake_rules_vantu.csv: 2 files written, 1 kept, 0 without flows\n");
   const std::set<std::string> after_kept = {"lake_rules.csv",           "lake_rules_vantu.csv",
                                             "recent.csv",               "08mf005_daily_flow_ts.csv",
-                                            "05AA008_Daily_Flow_ts.csv", "Flow_08MF005.csv"};
+                                            "05AA008_Daily_Flow_ts.csv", "Flow_08MF005.csv",
+                                            "Tarnex_import.csv"};
   EXPECT_EQ(e2e::names_in(s.wsc), after_kept);
   EXPECT_EQ(e2e::read_file(s.wsc / "08mf005_daily_flow_ts.csv"), "the modeller's own\r\n");
 
@@ -324,7 +326,7 @@ TEST(ImportCsv, IdentifierNamingNoPlainFileIsRefused) {
               "05AA008: 2023-01-01 to 2023-01-01, 1 day with a value, from day.csv: written 05AA008_Daily_Flow_ts.csv\n"
               "2 stations of lake_rules.csv: 2 files written, 0 kept, 0 without flows\n");
     EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "day.csv", "08MF005_Daily_Flow_ts.csv",
-                                                           "05AA008_Daily_Flow_ts.csv"}));
+                                                           "05AA008_Daily_Flow_ts.csv", "Tarnex_import.csv"}));
     EXPECT_EQ(e2e::names_in(s.dir.path / "resrl"), (std::set<std::string>{"WSC_data", "05AB_Daily_Flow_ts.csv"}));
     EXPECT_EQ(e2e::read_file(s.dir.path / "resrl" / "05AB_Daily_Flow_ts.csv"), "the neighbour's\r\n");
   }
@@ -391,7 +393,11 @@ TEST(ImportCsv, FileHeldOpenElsewhereIsKept) {
   EXPECT_EQ(e2e::read_file(s.wsc / "05AA008_Daily_Flow_ts.csv"),
             " ID,PARAM,Date,Flow,SYM\r\n05AA008,1,2023/01/01,2.5,\r\n");
   EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "recent.csv", "05AA008_Daily_Flow_ts.csv",
-                                                         "08MF005_Daily_Flow_ts.csv"}));
+                                                         "08MF005_Daily_Flow_ts.csv", "Tarnex_import.csv"}));
+  // The file put in place before the failure has its row; the one kept has none.
+  const std::vector<std::string> record = e2e::split_lines(e2e::read_file(s.wsc / "Tarnex_import.csv"));
+  ASSERT_EQ(record.size(), 2u);
+  EXPECT_NE(record[1].find(",05AA008_Daily_Flow_ts.csv,05AA008,recent.csv,"), std::string::npos) << record[1];
 #endif
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/e2e.h"
@@ -57,6 +58,21 @@ int day_of_year(int date) {
   static const int before[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
   const int year = date / 10000, month = date / 100 % 100;
   return before[month - 1] + date % 100 + (month > 2 && year % 4 == 0 ? 1 : 0);
+}
+
+// A file's days with a value by symbol as the console counts them: " (508 estimated, 421 partial
+// day, 768 ice)", the kinds it has; empty without a symbol.
+std::string symbol_counts(const std::map<int, e2e::HydatDay>& days) {
+  std::map<std::string, int> count;
+  for (const auto& [date, day] : days)
+    if (!day.symbol.empty()) ++count[day.symbol == "E" || day.symbol == "A" || day.symbol == "B" || day.symbol == "D"
+                                         ? day.symbol
+                                         : "other"];
+  std::string text;
+  for (const auto& [symbol, name] : std::vector<std::pair<std::string, std::string>>{
+           {"E", "estimated"}, {"A", "partial day"}, {"B", "ice"}, {"D", "dry"}, {"other", "with another symbol"}})
+    if (count[symbol] > 0) text += (text.empty() ? " (" : ", ") + std::to_string(count[symbol]) + " " + name;
+  return text.empty() ? text : text + ")";
 }
 
 // Runs tarnex on the set-up for the years and checks every row of each year's release file: the
@@ -109,7 +125,8 @@ TEST(ImportHydat, TinyHydatThenTheRunReleasesItsValues) {
     ASSERT_FALSE(flows[id].empty()) << id;
     want += std::string(id) + " " + names.at(id) + ": " + date_text(flows[id].begin()->first, '-') + " to " +
             date_text(flows[id].rbegin()->first, '-') + ", " + std::to_string(flows[id].size()) +
-            " days with a value, from tinyhydat.sqlite3: written " + id + "_Daily_Flow_ts.csv\n";
+            " days with a value" + symbol_counts(flows[id]) + ", from tinyhydat.sqlite3: written " + id +
+            "_Daily_Flow_ts.csv\n";
   }
   want +=
       "08NE102 ARROW RESERVOIR AT FAUQUIER: no flow value in any source: nothing written\n"
@@ -133,7 +150,7 @@ TEST(ImportHydat, TinyHydatThenTheRunReleasesItsValues) {
   EXPECT_EQ(e2e::read_file(s.wsc / "05HD008_Daily_Flow_ts.csv"), file);
   EXPECT_EQ(e2e::names_in(s.wsc),
             (std::set<std::string>{"lake_rules.csv", "tinyhydat.sqlite3", "05AA008_Daily_Flow_ts.csv",
-                                   "08MF005_Daily_Flow_ts.csv", "05HD008_Daily_Flow_ts.csv"}));
+                                   "08MF005_Daily_Flow_ts.csv", "05HD008_Daily_Flow_ts.csv", "Tarnex_import.csv"}));
 
   // The run over the files made: every release value is HYDAT's, -1.000 where HYDAT has none.
   const std::vector<std::map<int, e2e::HydatDay>> columns = {
@@ -148,7 +165,7 @@ TEST(ImportHydat, TinyHydatThenTheRunReleasesItsValues) {
   const e2e::Result fill =
       e2e::run_tarnex(s.wsc, "", {"import", "--fill", "08MF005_level_2023.csv", "08MF005_flow_2023.csv"});
   ASSERT_EQ(fill.exit_code, 0) << fill.out << fill.err;
-  EXPECT_NE(e2e::lf_text(fill.out).find("08MF005: 2023-01-01 to 2023-12-31, 365 days with a value, from "
+  EXPECT_NE(e2e::lf_text(fill.out).find("08MF005: 2023-01-01 to 2023-12-31, 365 days with a value (4 estimated), from "
                                         "08MF005_flow_2023.csv: written Flow_08MF005.csv\n"),
             std::string::npos)
       << fill.out;
@@ -192,7 +209,8 @@ TEST(ImportHydat, IndexedDatabaseNoDaysAndLeapFebruaries) {
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(e2e::lf_text(r.out),
             "archive.db: HYDAT\n"
-            "01ab001 FIRST RIVER: 1900-02-28 to 2001-02-28, 6 days with a value, from archive.db: written "
+            "01ab001 FIRST RIVER: 1900-02-28 to 2001-02-28, 6 days with a value (1 estimated, 1 ice), from archive.db: "
+            "written "
             "01ab001_Daily_Flow_ts.csv\n"
             "1 station of lake_rules.csv: 1 file written, 0 kept, 0 without flows\n");
   EXPECT_EQ(r.err, "");
@@ -257,9 +275,9 @@ TEST(ImportHydat, EverySourceInOneCall) {
       {"later.csv", web({"2001-03-01 20", "2023-01-01 30"})},
       {"nothing.csv", web({"2000-02-01 5"})},
   };
-  const std::string archive = "1900-02-28 to 2001-02-28, 6 days with a value, from archive.db: written "
-                              "01AB001_Daily_Flow_ts.csv";
-  const std::string flow_header = "ID,Date,Flow\r\n";
+  const std::string archive = "1900-02-28 to 2001-02-28, 6 days with a value (1 estimated, 1 ice), from archive.db: "
+                              "written 01AB001_Daily_Flow_ts.csv";
+  const std::string flow_header = "ID,Date,Flow,SYM\r\n";
   struct Case {
     std::vector<std::string> args;
     std::string line;  // the station's console line after "01AB001 FIRST RIVER: "
@@ -268,11 +286,11 @@ TEST(ImportHydat, EverySourceInOneCall) {
   } cases[] = {
       {{"overlaps.csv", "archive.db"},
        archive + "; 2001-03-01 to 2001-03-01, 1 day with a value, from overlaps.csv: written Flow_01AB001.csv",
-       flow_header + "01AB001,2001-03-01,10\r\n",
+       flow_header + "01AB001,2001-03-01,10,\r\n",
        ""},
       {{"archive.db", "later.csv"},
        archive + "; 2001-03-01 to 2023-01-01, 2 days with a value, from later.csv: written Flow_01AB001.csv",
-       flow_header + "01AB001,2001-03-01,20\r\n01AB001,2023-01-01,30\r\n",
+       flow_header + "01AB001,2001-03-01,20,\r\n01AB001,2023-01-01,30,\r\n",
        ""},
       {{"archive.db", "nothing.csv"},
        archive,
@@ -282,20 +300,21 @@ TEST(ImportHydat, EverySourceInOneCall) {
       // Of two later sources the earlier wins a day: overlaps.csv adds none.
       {{"later.csv", "overlaps.csv", "archive.db"},
        archive + "; 2001-03-01 to 2023-01-01, 2 days with a value, from later.csv: written Flow_01AB001.csv",
-       flow_header + "01AB001,2001-03-01,20\r\n01AB001,2023-01-01,30\r\n",
+       flow_header + "01AB001,2001-03-01,20,\r\n01AB001,2023-01-01,30,\r\n",
        "tarnex: import: warning: 01AB001 (lake_rules.csv, line 2): overlaps.csv also holds flows of it (2001-02-28 "
        "to 2001-03-01), not used: each of those days comes from archive.db and later.csv\n"},
       // Two archives: their rows of the station read side by side, the later one's day to the Flow_ file.
       {{"archive.db", "newer.db"},
        archive + "; 2002-01-01 to 2002-01-01, 1 day with a value, from newer.db: written Flow_01AB001.csv",
-       flow_header + "01AB001,2002-01-01,50\r\n",
+       flow_header + "01AB001,2002-01-01,50,\r\n",
        ""},
       {{"--fill", "overlaps.csv", "archive.db"},
-       "1900-02-28 to 2001-03-01, 7 days with a value, from archive.db (6) and overlaps.csv (1): written "
-       "Flow_01AB001.csv",
+       "1900-02-28 to 2001-03-01, 7 days with a value (1 estimated, 1 ice), from archive.db (6) and overlaps.csv "
+       "(1): written Flow_01AB001.csv",
        flow_header +
-           "01AB001,1900-02-28,1\r\n01AB001,1999-12-31,0.001\r\n01AB001,2000-02-01,0\r\n01AB001,2000-02-29,12.5\r\n"
-           "01AB001,2001-02-01,3.79\r\n01AB001,2001-02-28,721\r\n01AB001,2001-03-01,10\r\n",
+           "01AB001,1900-02-28,1,\r\n01AB001,1999-12-31,0.001,\r\n01AB001,2000-02-01,0,\r\n"
+           "01AB001,2000-02-29,12.5,E\r\n01AB001,2001-02-01,3.79,B\r\n01AB001,2001-02-28,721,\r\n"
+           "01AB001,2001-03-01,10,\r\n",
        ""},
   };
   for (const Case& c : cases) {

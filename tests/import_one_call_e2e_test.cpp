@@ -144,9 +144,9 @@ TEST(ImportOneCall, ArchiveAndDownloadTogether) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(e2e::lf_text(r.out),
             "tinyhydat.sqlite3: HYDAT, version 1.0 of 2022-07-21 08:22:43.999\n"
-            "08MF005 FRASER RIVER AT HOPE: 1912-03-01 to 2000-12-31, 32448 days with a value, from "
-            "tinyhydat.sqlite3: written 08MF005_Daily_Flow_ts.csv; 2023-01-01 to 2023-12-31, 365 days with a value, "
-            "from 08MF005_flow_2023.csv: written Flow_08MF005.csv\n"
+            "08MF005 FRASER RIVER AT HOPE: 1912-03-01 to 2000-12-31, 32448 days with a value (508 estimated, 421 "
+            "partial day, 768 ice), from tinyhydat.sqlite3: written 08MF005_Daily_Flow_ts.csv; 2023-01-01 to "
+            "2023-12-31, 365 days with a value (4 estimated), from 08MF005_flow_2023.csv: written Flow_08MF005.csv\n"
             "1 station of lake_rules.csv: 2 files written, 0 kept, 0 without flows\n");
   EXPECT_EQ(days_with_value(setup, 2000), archive_days(2000));
   EXPECT_EQ(days_with_value(setup, 2023), 365);

@@ -83,11 +83,18 @@ TEST(ImportSources, EveryByteOfAStreamIsRead) {
     const e2e::Result r = way.run(s.wsc, download);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(e2e::lf_text(r.out).find("08MF005: 2023-01-01 to 2023-12-31, 365 days with a value, from " + way.shown),
+    EXPECT_NE(e2e::lf_text(r.out).find("08MF005: 2023-01-01 to 2023-12-31, 365 days with a value (4 estimated), from " +
+                                       way.shown),
               std::string::npos)
         << r.out;
     EXPECT_EQ(e2e::read_file(s.wsc / "08MF005_Daily_Flow_ts.csv"), file);
-    EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "flow.csv", "08MF005_Daily_Flow_ts.csv"}));
+    EXPECT_EQ(e2e::names_in(s.wsc), (std::set<std::string>{"lake_rules.csv", "flow.csv", "08MF005_Daily_Flow_ts.csv",
+                                                           "Tarnex_import.csv"}));
+    // The record names the source as the console does (quoted when it holds a '/').
+    const std::vector<std::string> record = e2e::split_lines(e2e::read_file(s.wsc / "Tarnex_import.csv"));
+    const std::string row = record.back();
+    EXPECT_NE(row.find(",08MF005_Daily_Flow_ts.csv,08MF005,"), std::string::npos) << row;
+    EXPECT_NE(row.find(way.shown), std::string::npos) << row;
   }
 }
 

@@ -31,15 +31,19 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-// Every file under dir by its path below it, in UTF-8; the yearly files' creation date, the one
-// line two runs may write differently, left out.
+// Every file under dir by its path below it, in UTF-8; the yearly files' creation date and the
+// import record's times, what two runs may write differently, left out.
 std::map<std::string, std::string> files_under(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     if (!e.is_regular_file()) continue;
+    const bool record = e.path().filename() == "Tarnex_import.csv";
     std::string kept;
     for (const std::string& line : e2e::split_lines(e2e::read_file(e.path())))
-      if (line.rfind(":CreationDate", 0) != 0) kept += line + "\n";
+      if (record)
+        kept += line.substr(line.find(',')) + "\n";
+      else if (line.rfind(":CreationDate", 0) != 0)
+        kept += line + "\n";
     files[utf8(e.path().lexically_relative(dir))] = kept;
   }
   return files;
@@ -82,8 +86,8 @@ TEST(NamesBeyondAscii, ImportAndRunGiveTheFilesAndMessagesOfAsciiNames) {
   const Work plain = import_and_run(plain_downloads, plain_dir.path / "setup");
   for (const e2e::Result* r : {&plain.hydat, &plain.fill, &plain.date_per_line, &plain.run})
     ASSERT_EQ(r->exit_code, 0) << r->out << r->err;
-  // The three station files and the fill file were written, and the run read them all.
-  EXPECT_EQ(plain.files.size(), 13u);
+  // The three station files and the fill file were written, recorded, and the run read them all.
+  EXPECT_EQ(plain.files.size(), 14u);
   ASSERT_EQ(plain.files.count("resrl/20000101_rel.tb0") + plain.files.count("resrl\\20000101_rel.tb0"), 1u);
   ASSERT_NE(plain.hydat.out.find(utf8(plain_downloads)), std::string::npos) << plain.hydat.out;
 
@@ -110,7 +114,11 @@ TEST(NamesBeyondAscii, ImportAndRunGiveTheFilesAndMessagesOfAsciiNames) {
       EXPECT_EQ(got->out, as_given(want->out));
       EXPECT_EQ(got->err, as_given(want->err));
     }
-    EXPECT_EQ(named.files, plain.files);
+    // The record names the sources as they were given.
+    std::map<std::string, std::string> want = plain.files;
+    for (auto& [name, text] : want)
+      if (name.ends_with("Tarnex_import.csv")) text = as_given(text);
+    EXPECT_EQ(named.files, want);
   }
 }
 

@@ -64,6 +64,9 @@ std::vector<std::string> working_directory_names();
 int open_read(const std::string& path, int& fd);   // EISDIR for a directory
 int open_write(const std::string& path, int& fd);  // created when missing, its content kept
 int create_new(const std::string& path, int& fd);  // EEXIST when something has that name
+// Created when missing, its content kept; every write goes to its end, after what any other
+// program appended meanwhile.
+int open_append(const std::string& path, int& fd);
 int read(int fd, char* buf, std::size_t size, std::size_t& got);  // got 0 at the end of the file
 // Every byte, or an error (a write that takes no byte is EIO). Standard output and error in a
 // console window go to it as characters, whatever its code page.

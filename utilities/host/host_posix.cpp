@@ -87,6 +87,10 @@ int open_read(const std::string& path, int& fd) {
 
 int open_write(const std::string& path, int& fd) { return open_retrying(path.c_str(), O_WRONLY | O_CREAT, fd); }
 
+int open_append(const std::string& path, int& fd) {
+  return open_retrying(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, fd);
+}
+
 int create_new(const std::string& path, int& fd) {
   return open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC, fd);
 }

@@ -267,6 +267,12 @@ int open_write(const std::string& path, int& fd) {
   return open_handle(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS, _O_WRONLY, fd);
 }
 
+// Append access alone (no FILE_WRITE_DATA) makes the system put every write at the end.
+int open_append(const std::string& path, int& fd) {
+  return open_handle(path, FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS,
+                     _O_WRONLY | _O_APPEND, fd);
+}
+
 int create_new(const std::string& path, int& fd) {
   return open_handle(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, _O_WRONLY, fd);
 }

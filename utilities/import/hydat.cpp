@@ -65,7 +65,7 @@ class HydatReader {
     if (!has_table("DLY_FLOWS")) fail("a database without the table DLY_FLOWS of HYDAT's daily flows");
   }
 
-  std::string version();
+  HydatVersion version();
   void names_and_locations();
   Station* next_station();
   bool next_day(Day& day);
@@ -136,12 +136,12 @@ bool HydatReader::for_stations(Statement& s, const std::string& sql, const std::
   return true;
 }
 
-std::string HydatReader::version() {
+HydatVersion HydatReader::version() {
   if (!has_table("VERSION")) return {};
   Statement s;
   prepare(s, "SELECT Version, Date FROM VERSION");
   if (!step(s)) return {};
-  return "version " + blank_controls(text(s, 0)) + " of " + blank_controls(text(s, 1));
+  return {true, blank_controls(text(s, 0)), blank_controls(text(s, 1))};
 }
 
 // A coordinate as STATIONS holds it: a number within limit degrees. Else false, with what the
@@ -442,7 +442,7 @@ HydatSource::HydatSource(const std::string& path, const std::string& shown, int 
     : reader_(std::make_unique<HydatReader>(path, shown, source, stations)) {}
 HydatSource::~HydatSource() = default;
 HydatSource::HydatSource(HydatSource&&) noexcept = default;
-std::string HydatSource::version() { return reader_->version(); }
+HydatVersion HydatSource::version() { return reader_->version(); }
 void HydatSource::names_and_locations() { reader_->names_and_locations(); }
 Station* HydatSource::next_station() { return reader_->next_station(); }
 bool HydatSource::next(Day& day) { return reader_->next_day(day); }

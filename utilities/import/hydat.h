@@ -41,6 +41,13 @@ class HydatDatabase {
 // when it cannot be opened.
 HydatDatabase open_hydat(const std::string& path, const std::string& shown);
 
+// The archive's release as its table VERSION gives it (control characters shown as blanks).
+struct HydatVersion {
+  bool known = false;   // the table is there and has a row
+  std::string version;  // "1.0"
+  std::string date;     // "2022-07-21 08:22:43.999"
+};
+
 namespace hydat_detail {
 class HydatReader;
 }
@@ -54,9 +61,8 @@ class HydatSource final : public DayStream {
   HydatSource(HydatSource&&) noexcept;
   ~HydatSource() override;
 
-  // The archive's version and date as VERSION gives them ("version 1.0 of 2022-07-21
-  // 08:22:43.999"); empty without that table.
-  std::string version();
+  // The archive's version and date as VERSION gives them; not known without that table.
+  HydatVersion version();
   // Each table station's name and location from STATIONS, where no earlier source gave them.
   void names_and_locations();
   // The daily flows of DLY_FLOWS, in one query whatever the table's indexes, its rows by

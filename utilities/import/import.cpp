@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "import/csv_source.h"
 #include "import/hydat.h"
 #include "import/import_options.h"
+#include "import/import_record.h"
 #include "import/import_report.h"
 #include "import/import_stations.h"
 #include "import/shown_text.h"
@@ -208,11 +210,14 @@ int import_files(const ImportOptions& options, rec::OutFile& console) {
     read_csv_records(*source.records, source.shown, source.layout, static_cast<int>(k), stations, gathered);
     source.records.reset();
   }
+  std::vector<RecordedSource> recorded(sources.size());
+  for (std::size_t k = 0; k < sources.size(); ++k) recorded[k] = {sources[k].shown, settings.archive[k], {}};
   std::vector<HydatSource> archives;
   for (std::size_t k = 0; k < sources.size() && settings.archive[k]; ++k) {
     HydatSource& hydat = archives.emplace_back(sources[k].name, sources[k].shown, static_cast<int>(k), stations);
-    const std::string version = hydat.version();
-    console.records(sources[k].shown + ": HYDAT" + (version.empty() ? "" : ", " + version) +
+    const HydatVersion& version = recorded[k].version = hydat.version();
+    console.records(sources[k].shown + ": HYDAT" +
+                    (version.known ? ", version " + version.version + " of " + version.date : "") +
                     std::string(rec::kLineEnd));
     hydat.names_and_locations();
   }
@@ -247,24 +252,47 @@ int import_files(const ImportOptions& options, rec::OutFile& console) {
     }
   for (HydatSource& hydat : archives) hydat.levels();
 
-  // Every source read: the files go in place, each station reported as it is done.
+  // Every source read: the files go in place, each station reported as it is done, and each file
+  // written gets its row in the record. The record is opened first: one that cannot be written
+  // stops the import before any file changes.
+  ImportRecord record;
+  for (const Station& station : stations.all())
+    if (station.daily.written || station.flow.written) {
+      record.open();
+      break;
+    }
+  const std::string when = record_time(host::local_time(std::time(nullptr)));
   DirectoryChanges changes;
   ImportTally tally;
   std::vector<const Station*> missing;
   bool refused = false;
-  for (Station& station : stations.all()) {
-    for (StationFile* file : {&station.daily, &station.flow})
-      if (file->written) file->file.put_in_place(&changes);
-    console.records(station_line(station, shown, options.fill, tally));
-    for (const std::string& w : station_warnings(station, table, shown, options.fill, hydat_given))
-      report("warning: " + w);
-    if (!station.refused.empty()) {
-      report(station_where(station, table) + ": " + station.refused);
-      refused = true;
+  try {
+    for (Station& station : stations.all()) {
+      for (StationFile* file : {&station.daily, &station.flow})
+        if (file->written) {
+          file->file.put_in_place(&changes);
+          record.add(import_record_row(when, station, *file, recorded));
+        }
+      console.records(station_line(station, shown, options.fill, tally));
+      for (const std::string& w : station_warnings(station, table, shown, options.fill, hydat_given))
+        report("warning: " + w);
+      if (!station.refused.empty()) {
+        report(station_where(station, table) + ": " + station.refused);
+        refused = true;
+      }
+      if (!has_flows(station) && !has_levels(station)) missing.push_back(&station);
     }
-    if (!has_flows(station) && !has_levels(station)) missing.push_back(&station);
+    changes.sync();
+  } catch (const rec::Failure&) {
+    // The files already in place keep their rows.
+    try {
+      record.write();
+    } catch (const rec::Failure& failure) {
+      report(failure.what());
+    }
+    throw;
   }
-  changes.sync();
+  record.write();
   // Downloads hold the stations chosen when downloading: the table's others are summed up in
   // one warning rather than one each.
   if (!hydat_given)

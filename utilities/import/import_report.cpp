@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "records/format.h"
 #include "records/line_end.h"
@@ -27,7 +28,8 @@ void put_place(std::string& out, double longitude, double latitude) {
 
 namespace {
 
-void put_span(std::string& line, const DaySpan& span) {
+void put_span(std::string& line, const StationFile& file) {
+  const DaySpan& span = file.span;
   put_date(line, span.first, '-');
   line += " to ";
   put_date(line, span.last, '-');
@@ -35,12 +37,26 @@ void put_span(std::string& line, const DaySpan& span) {
   rec::put_int_plain(line, span.days);
   line += span.days == 1 ? " day" : " days";
   line += " with a value";
+  // Of those, the ones with a symbol, as the gap report counts them.
+  static constexpr std::pair<std::uint8_t, std::string_view> kNamed[] = {
+      {kEstimated, " estimated"}, {kPartialDay, " partial day"}, {kIce, " ice"}, {kDry, " dry"},
+      {kOtherSymbol, " with another symbol"}};
+  bool first = true;
+  for (const auto& [symbol, name] : kNamed) {
+    const std::int64_t days = file.by_symbol[symbol];
+    if (days == 0) continue;
+    line += first ? " (" : ", ";
+    first = false;
+    rec::put_int_plain(line, days);
+    line += name;
+  }
+  if (!first) line += ')';
 }
 
 // A file's part of the station line: its days, from which sources, and what was done.
 void put_file(std::string& line, const Station& station, const StationFile& file,
               const std::vector<std::string>& sources, ImportTally& tally) {
-  put_span(line, file.span);
+  put_span(line, file);
   line += ", from ";
   for (std::size_t k = 0; k < file.from.size(); ++k) {
     if (k > 0) line += k + 1 == file.from.size() ? " and " : ", ";

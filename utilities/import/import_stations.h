@@ -2,6 +2,7 @@
 // matched against the sources with letter case aside.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "import/day_set.h"
 #include "records/text.h"
 #include "records/durable_file.h"
+#include "state/day_symbols.h"
 
 // A row of the rules table that names the station: where the table puts its lake.
 struct TableRow {
@@ -39,6 +41,9 @@ struct StationFile {
   // order the sources are taken.
   DaySet got;
   DaySpan span;
+  // Those days by their symbol as the run tells it (symbol_of; kNoSymbol counts the days
+  // without one).
+  std::array<std::int64_t, kSymbolKinds> by_symbol{};
   std::vector<FileShare> from;
   FinishedFile file;     // the new file, whole under its temporary name, to be put in place
   bool written = false;  // file holds it

@@ -35,10 +35,11 @@ void note_given_by(SourceShare& share, int giver) {
 }
 
 // The day a file takes.
-void take(StationFile& file, int source, Date date) {
-  file.got.add(date);
-  file.span.add(date);
-  add_share(file.from, source, date);
+void take(StationFile& file, int source, const Day& day) {
+  file.got.add(day.date);
+  file.span.add(day.date);
+  ++file.by_symbol[symbol_of(day.symbol)];
+  add_share(file.from, source, day.date);
 }
 
 // Why replacing the file there would lose days, or empty when it loses none.
@@ -108,7 +109,7 @@ void merge_station(Station& station, std::span<const SourceDays> sources, const 
       // A day of the first source is the daily file's (written, or the kept file's part).
       const bool daily_day = !fill && earliest->source == first;
       if (daily_day) {
-        take(D, first, date);
+        take(D, first, earliest->day);
         ++share_of(station, first).used;
         if (write_daily) daily.day(earliest->day);
       }
@@ -116,7 +117,7 @@ void merge_station(Station& station, std::span<const SourceDays> sources, const 
         giver = -1;  // the kept daily file stands for the day
       } else if (!daily_day || D.keep) {
         // A day for the Flow_ file: one the daily file lacks.
-        take(F, earliest->source, date);
+        take(F, earliest->source, earliest->day);
         if (earliest->source != first) ++share_of(station, earliest->source).used;
         if (F.keep) {
           learn_file_there(F, station);  // read once, at its first day

@@ -3,13 +3,23 @@
 #include "host/host.h"
 #include "records/format.h"
 #include "records/out_file.h"
+#include "state/day_symbols.h"
 
 namespace {
 
 constexpr std::string_view kDailyHeader = " ID,PARAM,Date,Flow,SYM\r\n";
-constexpr std::string_view kFlowHeader = "ID,Date,Flow\r\n";
+constexpr std::string_view kFlowHeader = "ID,Date,Flow,SYM\r\n";
+
+bool plain_in_symbol(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+         c == '+' || c == '#';
+}
 
 }  // namespace
+
+void put_symbol(std::string& line, std::string_view symbol) {
+  for (char c : symbol_text(symbol)) line += plain_in_symbol(c) ? c : '_';
+}
 
 void StationWriter::begin(const Station& station, StationFile& file) {
   station_ = &station;
@@ -41,12 +51,8 @@ void StationWriter::day(const Day& day) {
   rec::put_int_plain(line, day_of(day.date), 2);
   line += ',';
   rec::put_real_decimal(line, day.value);
-  if (!flow_file_) {
-    line += ',';
-    // A line end in a symbol would split the day's line.
-    for (char c : day.symbol)
-      if (c != '\r' && c != '\n') line += c;
-  }
+  line += ',';
+  put_symbol(line, day.symbol);
   line += "\r\n";
   out_.out().written();
 }

@@ -3,7 +3,7 @@
 #include "host/host.h"
 #include "state/run.h"
 
-std::uint8_t symbol_of(std::string_view field) {
+std::string_view symbol_text(std::string_view field) {
   const auto trim = [](std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -12,6 +12,11 @@ std::uint8_t symbol_of(std::string_view field) {
   field = trim(field);
   if (field.size() >= 2 && (field.front() == '"' || field.front() == '\'') && field.back() == field.front())
     field = trim(field.substr(1, field.size() - 2));
+  return field;
+}
+
+std::uint8_t symbol_of(std::string_view field) {
+  field = symbol_text(field);
   if (field.empty()) return kNoSymbol;
   if (field.size() > 1) return kOtherSymbol;
   const std::uint8_t symbol = letter_symbol(field[0]);

@@ -20,9 +20,11 @@ inline constexpr std::uint8_t kDry = 4;          // D
 inline constexpr std::uint8_t kOtherSymbol = 5;  // any other text in the field (S, among others)
 inline constexpr int kSymbolKinds = 6;
 
-// The symbol a record's field holds: its text without the blanks around it and one pair of
-// quotes; a single letter E, A, B or D (in either letter case), any other text kOtherSymbol,
-// nothing kNoSymbol.
+// A symbol field's text as it is told: without the blanks around it and one pair of quotes
+// (and the blanks inside them).
+std::string_view symbol_text(std::string_view field);
+// The symbol a record's field holds: its symbol_text a single letter E, A, B or D (in either
+// letter case); any other text kOtherSymbol; nothing kNoSymbol.
 std::uint8_t symbol_of(std::string_view field);
 // The symbol of a field of the one character c; kNotALetter when c alone is no such field (a
 // blank, a quote, a separator), which symbol_of then reads.
