@@ -23,15 +23,18 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kHeader = "LONG,LAT,STA_NO,ID,COEFF1,COEFF2,COEFF3,COEFF4,COEFF5,INIT_ELEV,DATUM,DEPTH";
+// HYDAT's catalogue table, as the archives made here create it.
+const std::string kStationsTable =
+    "CREATE TABLE STATIONS (STATION_NUMBER TEXT, STATION_NAME TEXT, PROV_TERR_STATE_LOC TEXT, REGIONAL_OFFICE_ID "
+    "TEXT, HYD_STATUS TEXT, SED_STATUS TEXT, LATITUDE REAL, LONGITUDE REAL, DRAINAGE_AREA_GROSS REAL, "
+    "DRAINAGE_AREA_EFFECT REAL);\n";
 
 // The catalogue of a small archive. Its daily tables are views of a table that is not there:
 // reading them fails, so a search or --add that read them would fail too. With flows, DLY_FLOWS
 // is a real table holding days of 05OJ010, for the run after an import.
 std::string archive(bool flows) {
   std::string sql =
-      "CREATE TABLE STATIONS (STATION_NUMBER TEXT, STATION_NAME TEXT, PROV_TERR_STATE_LOC TEXT, "
-      "REGIONAL_OFFICE_ID TEXT, HYD_STATUS TEXT, SED_STATUS TEXT, LATITUDE REAL, LONGITUDE REAL, "
-      "DRAINAGE_AREA_GROSS REAL, DRAINAGE_AREA_EFFECT REAL);\n"
+      kStationsTable +
       "INSERT INTO STATIONS VALUES\n"
       " ('02OB011', 'RIVI\u00c8RE L''ASSOMPTION \u00c0 JOLIETTE', 'QC', '6', 'A', NULL, 46.03, -73.43, 1340, NULL),\n"
       " ('02OA003', 'RIVI\u00c8RE ROUGE PR\u00c8S DE LACHUTE', 'QC', '6', 'D', NULL, 45.65, -74.33, 5490.5, NULL),\n"
@@ -194,9 +197,7 @@ TEST(Stations, EveryStationAsATable) {
 TEST(Stations, CatalogueTextsAndLocationsAsTheImportTakesThem) {
   e2e::TempDir dir;
   e2e::run_sql(dir.path / "hydat.db",
-               "CREATE TABLE STATIONS (STATION_NUMBER TEXT, STATION_NAME TEXT, PROV_TERR_STATE_LOC TEXT, "
-               "REGIONAL_OFFICE_ID TEXT, HYD_STATUS TEXT, SED_STATUS TEXT, LATITUDE REAL, LONGITUDE REAL, "
-               "DRAINAGE_AREA_GROSS REAL, DRAINAGE_AREA_EFFECT REAL);\n"
+               kStationsTable +
                "INSERT INTO STATIONS VALUES ('09AA001', 'RED' || char(27) || '[31mCREEK' || char(10) || 'X', 'YT', "
                "'9', 'A', NULL, 'north', -130.5, NULL, NULL), ('09AA002', 'FAR CREEK', 'YT', '9', 'A', NULL, 121.0, "
                "-130.5, NULL, NULL);\n"
@@ -219,9 +220,7 @@ TEST(Stations, CatalogueIdentifiersAndYearsAsTheRunCanTakeThem) {
   e2e::TempDir dir;
   const std::string esc = "07AA\x1b[31m", control = std::string("07A\x01") + "001";
   e2e::run_sql(dir.path / "hydat.db",
-               "CREATE TABLE STATIONS (STATION_NUMBER TEXT, STATION_NAME TEXT, PROV_TERR_STATE_LOC TEXT, "
-               "REGIONAL_OFFICE_ID TEXT, HYD_STATUS TEXT, SED_STATUS TEXT, LATITUDE REAL, LONGITUDE REAL, "
-               "DRAINAGE_AREA_GROSS REAL, DRAINAGE_AREA_EFFECT REAL);\n"
+               kStationsTable +
                "INSERT INTO STATIONS VALUES ('07AA' || char(27) || '[31m', 'ESCAPE CREEK', 'AB', '7', 'A' || "
                "char(27) || ']0;owned' || char(7), NULL, 50, -110, NULL, NULL), ('07A' || char(1) || '001', "
                "'CONTROL CREEK', 'AB', '7', 'A', NULL, 50, -110, NULL, NULL), ('07AA,01', 'COMMA CREEK', 'AB', '7', "
@@ -273,9 +272,7 @@ TEST(Stations, CatalogueIdentifiersAndYearsAsTheRunCanTakeThem) {
 TEST(Stations, IdentifierWithTheTablesSeparatorIsRefused) {
   e2e::TempDir dir;
   e2e::run_sql(dir.path / "hydat.db",
-               "CREATE TABLE STATIONS (STATION_NUMBER TEXT, STATION_NAME TEXT, PROV_TERR_STATE_LOC TEXT, "
-               "REGIONAL_OFFICE_ID TEXT, HYD_STATUS TEXT, SED_STATUS TEXT, LATITUDE REAL, LONGITUDE REAL, "
-               "DRAINAGE_AREA_GROSS REAL, DRAINAGE_AREA_EFFECT REAL);\n"
+               kStationsTable +
                "INSERT INTO STATIONS VALUES ('07AA;01', 'SEMICOLON CREEK', 'AB', '7', 'A', NULL, 50, -110, NULL, "
                "NULL);\n" + e2e::dly_flows_table());
   std::string semicolons = kHeader;
