@@ -441,6 +441,23 @@ TEST(Stations, ATableWhoseLinesEndInCrAlone) {
   EXPECT_TRUE(fs::exists(dir.path / "05OJ010_Daily_Flow_ts.csv"));
 }
 
+// A large CR-only table is told by its first bytes alone, by the reading and the writing alike:
+// an LF far down (a line break kept inside a quoted name) changes neither, and the rows added
+// take the place of the cleared rows at its end, every lake before them kept.
+TEST(Stations, ALargeTableWhoseLinesEndInCrAloneKeepsEveryRow) {
+  e2e::TempDir dir;
+  e2e::run_sql(dir.path / "hydat.db", archive(false));
+  std::string lakes = kHeader + "\r";
+  for (int k = 1; k <= 300; ++k)
+    lakes += "-97,50," + std::to_string(k) + ",05X" + std::to_string(1000 + k) + ",1,1,0,0,0,1,1,1," +
+             std::string(1000, 'N') + "\r";
+  lakes += "-97,50,301,05X2000,1,1,0,0,0,1,1,1,\"TWO\nLINES\"\r";
+  e2e::write_file(dir.path / "lake_rules.csv", lakes + ",,,,,,,,,,,,\r,,,,,,,,,,,,\r");
+  const e2e::Result add = stations(dir.path, {"hydat.db", "--add", "05OJ010"});
+  EXPECT_EQ(add.exit_code, 0) << add.err;
+  EXPECT_EQ(e2e::read_file(dir.path / "lake_rules.csv"), lakes + bonnet_row(302) + "\r");
+}
+
 // --rules 2 adds to the second set-up's table; a sub-basin list there is named, with the new
 // lakes' numbers, since the run writes only the lakes it lists.
 TEST(Stations, AddToTheSecondTableBesideASubBasinList) {

@@ -172,7 +172,14 @@ std::string table_with_rows(const RulesTable& table, const std::vector<std::stri
   long line = 0;
   if (table.cleared_from > 0) {
     std::size_t cut = 0;
-    for (; line + 1 < table.cleared_from; ++line) cut = bytes.find(end.back(), cut) + 1;
+    for (; line + 1 < table.cleared_from; ++line) {
+      cut = bytes.find(end.back(), cut);
+      // The rows were read with these line ends: a line they counted is there.
+      if (cut == std::string::npos)
+        throw rec::Failure(table.name + ": changed while it was read (line " + std::to_string(line + 1) +
+                           " is gone): run again");
+      ++cut;
+    }
     bytes.resize(cut);
   } else {
     for (char c : bytes) line += c == end.back();
@@ -208,7 +215,7 @@ std::string table_with_rows(const RulesTable& table, const std::vector<std::stri
 }
 
 std::string_view row_line_end(std::string_view bytes) {
-  if (rec::lines_end_in_cr(bytes)) return "\r";
+  if (rec::lines_end_in_cr(bytes.substr(0, rec::kLineEndHead))) return "\r";
   const std::size_t lf = bytes.find('\n');
   if (lf == std::string_view::npos) return rec::kLineEnd;
   return lf > 0 && bytes[lf - 1] == '\r' ? "\r\n" : "\n";

@@ -76,8 +76,8 @@ bool lines_end_in_cr(std::string_view head) {
 }
 
 bool FileRecords::end_records_at_lone_cr() {
-  read_ahead(kBlock);
-  if (lines_end_in_cr(buffered())) line_end_ = '\r';
+  read_ahead(kLineEndHead);
+  if (lines_end_in_cr(buffered().substr(0, kLineEndHead))) line_end_ = '\r';
   return line_end_ == '\r';
 }
 

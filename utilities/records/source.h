@@ -25,7 +25,9 @@ class RecordSource {
 };
 
 // Whether the first bytes of a text end its lines in CR alone, as a spreadsheet's "Macintosh"
-// CSV does: they hold a CR and no LF.
+// CSV does: they hold a CR and no LF. A file is told by its first kLineEndHead bytes, so that
+// everyone who reads it tells alike.
+inline constexpr std::size_t kLineEndHead = std::size_t{1} << 18;
 bool lines_end_in_cr(std::string_view head);
 
 // Lines of a file descriptor. A record ends at LF; a CR right before the LF is not part of
