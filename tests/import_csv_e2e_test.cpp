@@ -247,7 +247,7 @@ TEST(ImportCsv, ReplaceLosesNoDay) {
       {"the same days", false, daily, {"2023-01-02", "2023-01-01"}, ""},
       {"fewer days", false, daily, {"2023-01-02"},
        "tarnex: import: 08MF005 (lake_rules.csv, line 2): --replace would lose 1 day with a value of "
-       "08MF005_Daily_Flow_ts.csv, 2023-01-01 to 2023-01-01, which the new file would not hold: the station's files "
+       "08MF005_Daily_Flow_ts.csv, 2023-01-01 to 2023-01-01, which the station's new files would not hold: the station's files "
        "are left as they were; give the source that holds those days too, or move the file away first\n"},
       {"a day without a value only", false, daily + "08MF005,1,2023/01/03,,\r\n", {"2023-01-01", "2023-01-02"}, ""},
       // Read as a source is: lines out of order, in other letter case, another station's, a level.
@@ -256,7 +256,7 @@ TEST(ImportCsv, ReplaceLosesNoDay) {
        "08MF005,2,2023/01/03,300,\r\n",
        {"2023-01-02", "2023-01-04"},
        "tarnex: import: 08MF005 (lake_rules.csv, line 2): --replace would lose 1 day with a value of "
-       "08MF005_Daily_Flow_ts.csv, 2023-01-01 to 2023-01-01, which the new file would not hold: the station's files "
+       "08MF005_Daily_Flow_ts.csv, 2023-01-01 to 2023-01-01, which the station's new files would not hold: the station's files "
        "are left as they were; give the source that holds those days too, or move the file away first\n"},
       // Its days cannot be told: it is not replaced.
       {"lines of the station in no layout the import reads", false, "Station;Date;Flow\r\n08MF005;2023-01-01;1\r\n",
@@ -266,7 +266,7 @@ TEST(ImportCsv, ReplaceLosesNoDay) {
        "the station's files are left as they were; move the file away first\n"},
       {"a Flow_ file, fewer days", true, flow, {"2023-01-03"},
        "tarnex: import: 08MF005 (lake_rules.csv, line 2): --replace would lose 2 days with a value of "
-       "Flow_08MF005.csv, 2023-01-01 to 2023-01-02, which the new file would not hold: the station's files are left "
+       "Flow_08MF005.csv, 2023-01-01 to 2023-01-02, which the station's new files would not hold: the station's files are left "
        "as they were; give the source that holds those days too, or move the file away first\n"},
   };
   for (const Case& c : cases) {
@@ -288,6 +288,43 @@ TEST(ImportCsv, ReplaceLosesNoDay) {
     }
     EXPECT_EQ(e2e::read_file(s.wsc / name), c.there);
     EXPECT_NE(e2e::lf_text(r.out).find("from new.csv: left " + name + " as it was\n"), std::string::npos) << r.out;
+  }
+}
+
+// The run takes a day from either of a station's files, so a day that moves from the one there
+// to the other new one is not lost, nor one that the other file there, not written, still holds.
+TEST(ImportCsv, ReplaceKeepsADayInTheOtherFile) {
+  const std::string daily = " ID,PARAM,Date,Flow,SYM\r\n08MF005,1,2023/01/01,1,\r\n08MF005,1,2023/01/02,2,\r\n";
+  const std::string flow = "ID,Date,Flow\r\n08MF005,2023-01-01,1\r\n08MF005,2023-01-02,2\r\n";
+  struct Case {
+    const char* what;
+    std::string daily_there, flow_there;  // empty: not there
+    std::vector<std::vector<std::string>> sources;  // the days of 08MF005 in each source, in order
+    bool refused;
+  } cases[] = {
+      {"the Flow_ file's days in the new daily file", "", flow, {{"2023-01-01", "2023-01-02"}, {"2023-01-03"}}, false},
+      {"a daily file's day in the new Flow_ file", daily, "", {{"2023-01-02"}, {"2023-01-01"}}, false},
+      {"a daily file's day in the Flow_ file there, which stays", daily, flow, {{"2023-01-02"}}, false},
+      {"a daily file's day in neither", daily, "", {{"2023-01-02"}, {"2023-01-03"}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::StationData s("-121.45,49.39,1,08MF005,1,1,0,0,0,1,1,1\n");
+    if (!c.daily_there.empty()) e2e::write_file(s.wsc / "08MF005_Daily_Flow_ts.csv", c.daily_there);
+    if (!c.flow_there.empty()) e2e::write_file(s.wsc / "Flow_08MF005.csv", c.flow_there);
+    std::vector<std::string> args = {"import", "--replace"};
+    for (std::size_t k = 0; k < c.sources.size(); ++k) {
+      std::string csv = kWebHeader;
+      for (const std::string& day : c.sources[k]) csv += "08MF005," + day + "," + kDischarge + ",7,\r\n";
+      args.push_back("source" + std::to_string(k + 1) + ".csv");
+      e2e::write_file(s.wsc / args.back(), csv);
+    }
+    const e2e::Result r = e2e::run_tarnex(s.wsc, "", args);
+    EXPECT_EQ(r.exit_code, c.refused ? 2 : 0) << r.err;
+    EXPECT_EQ(e2e::lf_text(r.err).find("--replace would lose") != std::string::npos, c.refused) << r.err;
+    if (!c.daily_there.empty()) {
+      EXPECT_EQ(e2e::read_file(s.wsc / "08MF005_Daily_Flow_ts.csv") == c.daily_there, c.refused);
+    }
   }
 }
 

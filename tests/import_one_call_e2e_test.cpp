@@ -122,7 +122,7 @@ TEST(ImportOneCall, TheHintsKeepTheArchive) {
   EXPECT_EQ(alone.exit_code, 2);
   EXPECT_EQ(e2e::lf_text(alone.err),
             "tarnex: import: 08MF005 (lake_rules.csv, line 2): --replace would lose 32448 days with a value of "
-            "08MF005_Daily_Flow_ts.csv, 1912-03-01 to 2000-12-31, which the new file would not hold: the station's "
+            "08MF005_Daily_Flow_ts.csv, 1912-03-01 to 2000-12-31, which the station's new files would not hold: the station's "
             "files are left as they were; give the source that holds those days too, or move the file away first\n");
   EXPECT_EQ(setup.file("08MF005_Daily_Flow_ts.csv"), archive);
 

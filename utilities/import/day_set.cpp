@@ -53,3 +53,22 @@ DaySpan DaySet::missing_from(const DaySet& other) const {
   }
   return missing;
 }
+
+DaySet DaySet::united_with(const DaySet& other) const {
+  DaySet all;
+  std::vector<Run> runs(runs_);
+  runs.insert(runs.end(), other.runs_.begin(), other.runs_.end());
+  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.from < b.from; });
+  for (const Run& run : runs) {
+    if (!all.runs_.empty() && run.from <= all.runs_.back().to + 1) {
+      Run& last = all.runs_.back();
+      all.size_ += std::max(0, run.to - last.to);
+      last.to = std::max(last.to, run.to);
+      continue;
+    }
+    all.runs_.push_back(run);
+    all.size_ += run.to - run.from + 1;
+  }
+  if (!all.runs_.empty()) all.last_ = date_of_day(all.runs_.back().to);
+  return all;
+}

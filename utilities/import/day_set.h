@@ -30,6 +30,8 @@ class DaySet {
   std::int32_t size() const { return size_; }
   // The days of this set that other does not hold.
   DaySpan missing_from(const DaySet& other) const;
+  // The days of this set and of other.
+  DaySet united_with(const DaySet& other) const;
 
  private:
   struct Run {

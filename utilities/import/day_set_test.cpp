@@ -55,4 +55,20 @@ TEST(DaySet, DaysMissingFromAnother) {
   }
 }
 
+// The days of two sets together: runs that overlap, touch across a month's end, or hold one
+// another count each day once.
+TEST(DaySet, UnitedWithAnother) {
+  const DaySet a = set_of({20230130, 20230131, 20230301, 20230302, 20230303});
+  const DaySet b = set_of({20230101, 20230201, 20230202, 20230302, 20230304, 20230310});
+  const DaySet all = a.united_with(b);
+  EXPECT_EQ(all.size(), 10);  // 2023-03-02 is in both
+  const DaySet every = set_of({20230101, 20230130, 20230131, 20230201, 20230202, 20230301, 20230302, 20230303,
+                               20230304, 20230310});
+  EXPECT_EQ(every.missing_from(all).days, 0);
+  EXPECT_EQ(all.missing_from(every).days, 0);
+  for (Date d : {20230102, 20230129, 20230203, 20230305, 20230309}) EXPECT_FALSE(all.contains(d)) << d;
+  EXPECT_EQ(a.united_with(DaySet()).size(), a.size());
+  EXPECT_EQ(DaySet().united_with(b).missing_from(b).days, 0);
+}
+
 }  // namespace

@@ -42,13 +42,23 @@ void take(StationFile& file, int source, const Day& day) {
   add_share(file.from, source, day.date);
 }
 
-// Why replacing the file there would lose days, or empty when it loses none.
-std::string loss(StationFile& file, const Station& station) {
+// Why replacing the file there would lose days, or empty when it loses none. A day the station's
+// other file holds after the import is not lost: the run takes a day from either file.
+std::string loss(StationFile& file, StationFile& other, const Station& station) {
   learn_file_there(file, station);
   if (!file.unreadable.empty())
     return "--replace cannot tell which days of " + file.name + " the new file would lose (" + file.unreadable +
            "): the station's files are left as they were; move the file away first";
-  const DaySpan lost = file.held.missing_from(file.got);
+  DaySpan lost = file.held.missing_from(file.got);
+  if (lost.days == 0) return {};
+  const DaySet* other_days = nullptr;
+  if (other.written) {
+    other_days = &other.got;
+  } else if (other.there) {
+    learn_file_there(other, station);
+    if (other.unreadable.empty()) other_days = &other.held;
+  }
+  if (other_days != nullptr) lost = file.held.missing_from(file.got.united_with(*other_days));
   if (lost.days == 0) return {};
   std::string why = "--replace would lose ";
   rec::put_int_plain(why, lost.days);
@@ -57,8 +67,8 @@ std::string loss(StationFile& file, const Station& station) {
   put_date(why, lost.first, '-');
   why += " to ";
   put_date(why, lost.last, '-');
-  why += ", which the new file would not hold: the station's files are left as they were; give the source that "
-         "holds those days too, or move the file away first";
+  why += ", which the station's new files would not hold: the station's files are left as they were; give the "
+         "source that holds those days too, or move the file away first";
   return why;
 }
 
@@ -140,8 +150,8 @@ void merge_station(Station& station, std::span<const SourceDays> sources, const 
     if (!F.keep) flow.end();
     // A file replaced loses no day with a value; else nothing of the station changes.
     std::string why;
-    if (D.written && D.there) why = loss(D, station);
-    if (why.empty() && F.written && F.there) why = loss(F, station);
+    if (D.written && D.there) why = loss(D, F, station);
+    if (why.empty() && F.written && F.there) why = loss(F, D, station);
     if (!why.empty()) {
       station.refused = why;
       for (StationFile* file : {&D, &F}) {
