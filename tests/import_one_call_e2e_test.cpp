@@ -163,7 +163,8 @@ TEST(ImportOneCall, ArchiveAndDownloadTogether) {
   EXPECT_EQ(e2e::lf_text(kept.err),
             "tarnex: import: warning: 08MF005 (lake_rules.csv, line 2): 334 days with a value of the sources given, "
             "2023-02-01 to 2023-12-31, are in none of its files and not imported: Flow_08MF005.csv, which was there, "
-            "is kept; --replace makes it anew from the sources given\n");
+            "is kept; to make it anew, give the call again with --replace and every source of the station's files "
+            "(Tarnex_import.csv names them)\n");
   EXPECT_EQ(days_with_value(setup, 2023), 31);
   const e2e::Result replaced = setup.tarnex({"import", "--replace", "tinyhydat.sqlite3", "08MF005_flow_2023.csv"});
   EXPECT_EQ(replaced.exit_code, 0) << replaced.err;

@@ -260,8 +260,10 @@ std::vector<std::string> station_warnings(const Station& station, const std::str
     put_date(w, station.kept_out.first, '-');
     w += " to ";
     put_date(w, station.kept_out.last, '-');
+    // --replace alone would be refused where the sources given lack the days of the files there.
     w += ", are in none of its files and not imported: " + station.flow.name +
-         ", which was there, is kept; --replace makes it anew from the sources given";
+         ", which was there, is kept; to make it anew, give the call again with --replace and every source of the "
+         "station's files (Tarnex_import.csv names them)";
     warnings.push_back(std::move(w));
   }
   for (const SourceShare& share : station.sources)
