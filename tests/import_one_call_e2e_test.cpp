@@ -233,6 +233,16 @@ TEST(ImportOneCall, EveryRunHintAsPrinted) {
   EXPECT_EQ(run_as_printed(elsewhere.s.dir.path, top_hint).exit_code, 0);
   EXPECT_EQ(days_with_value(elsewhere, 2023), 365);
 
+  // The second set-up's table: the hint names it, as the import would read the first without.
+  Trial second(kRow);
+  fs::rename(second.s.wsc / "lake_rules.csv", second.s.wsc / "lake_rules_vantu.csv");
+  fs::copy_file(second.s.wsc / "08MF005_flow_2023.csv", second.s.wsc / "08MF005_Daily_Flow_ts.csv");
+  const e2e::Result vantu = second.tarnex({"--natural-flows", "n", "--years", "2023", "--rules", "2", "--quiet"});
+  const std::string vantu_hint = command_after(vantu.err, "which the run does not read; convert it with ");
+  EXPECT_EQ(vantu_hint, "tarnex import --rules 2 --replace 08MF005_Daily_Flow_ts.csv");
+  EXPECT_EQ(run_as_printed(second, vantu_hint).exit_code, 0);
+  EXPECT_TRUE(second.file("08MF005_Daily_Flow_ts.csv").starts_with(" ID,PARAM,Date,Flow,SYM")) << vantu.err;
+
   // Only lake_rules.csv is there: the hint for choice 2 names --rules 1.
   const e2e::Result other = setup.tarnex({"--natural-flows", "n", "--years", "2023", "--rules", "2", "--quiet"});
   EXPECT_EQ(other.exit_code, 1);

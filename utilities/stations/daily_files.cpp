@@ -26,7 +26,7 @@ std::string unreadable_because(const LakeScan& scan, long failed) {
   const std::string_view name = scan.name->trimmed();
   if (const std::string what = unread_layout(scan.layout); !what.empty())
     return "; the file holds " + what + ", which the run does not read: " +
-           layout_advice(scan.layout, name_in_folder(name), false);
+           layout_advice(scan.layout, name_in_folder(name), false, scan.CHOICE);
   rec::LineProblem problem;
   if (!rec::find_line_problem(name, {true, 0, true}, failed, problem)) return {};
   if (problem.line == failed) return "; " + problem.cause;

@@ -22,6 +22,7 @@ LakeScan run_scan(Run& run, std::int32_t i) {
   scan.i = i;
   scan.START_YEAR = run.START_YEAR;
   scan.END_YEAR = run.END_YEAR;
+  scan.CHOICE = run.CHOICE;
   scan.id = run.lakes.IDSTA(i);
   scan.name = &run.FLN(i);
   scan.s = &run.station;
@@ -80,7 +81,7 @@ void put_argument(std::string& command, std::string_view arg) {
 
 }  // namespace
 
-std::string layout_advice(StationLayout layout, std::string_view name, bool flow_file) {
+std::string layout_advice(StationLayout layout, std::string_view name, bool flow_file, std::int32_t choice) {
   // UTF-16 text is no download the import reads: saved as UTF-8, the run reads it, or says
   // what it holds.
   if (layout == StationLayout::utf16) return "save it as CSV UTF-8";
@@ -93,7 +94,10 @@ std::string layout_advice(StationLayout layout, std::string_view name, bool flow
   }
   // A Flow_ file's days stay a Flow_ file's: converted into the daily file, they would
   // replace the archive's.
-  command += flow_file ? "import --fill --replace " : "import --replace ";
+  command += "import ";
+  // The import reads the table the run read, which for the second set-up is not its default.
+  if (choice == 2) command += "--rules 2 ";
+  command += flow_file ? "--fill --replace " : "--replace ";
   put_argument(command, name);
   return command;
 }
@@ -108,7 +112,7 @@ void hint_layout(Run& run, std::int32_t i, StationLayout layout, bool flow_file)
   if (what.empty()) return;
   const std::string name = name_in_folder(run.FLN(i).trimmed());
   std::string holds = name + " holds " + what;
-  warn_run(run, holds + ", which the run does not read; " + layout_advice(layout, name, flow_file));
+  warn_run(run, holds + ", which the run does not read; " + layout_advice(layout, name, flow_file, run.CHOICE));
   if (static_cast<std::size_t>(i - 1) >= run.unread_layout.size()) return;
   std::string& kept = run.unread_layout[static_cast<std::size_t>(i - 1)];
   if (kept.empty()) kept = std::move(holds);

@@ -106,6 +106,7 @@ struct LakeScan {
   std::int32_t i = 0;  // the lake
   std::int32_t START_YEAR = 0;
   std::int32_t END_YEAR = 0;
+  std::int32_t CHOICE = 1;    // the rules table chosen: a command a message suggests names it
   rec::Text<7> id;           // IDSTA(i)
   const rec::Text<60>* name = nullptr;  // the file's name, as FLN(i) holds it
   StationRecord* s = nullptr;           // the record state carried from file to file
@@ -147,9 +148,10 @@ StationLayout layout_of(rec::FileRecords& file);
 // text): what the file holds, "a month-column download"; else empty.
 std::string unread_layout(StationLayout layout);
 // What makes such a file one the run reads: "convert it with tarnex import --replace NAME"
-// (with --fill for a Flow_ file, and -C DIR when the run was given the folder so), or for
-// UTF-16 text "save it as CSV UTF-8"; name is the file's name as it is in the folder.
-std::string layout_advice(StationLayout layout, std::string_view name, bool flow_file);
+// (with --fill for a Flow_ file, -C DIR when the run was given the folder so, and --rules 2
+// for the second table, choice 2), or for UTF-16 text "save it as CSV UTF-8"; name is the
+// file's name as it is in the folder.
+std::string layout_advice(StationLayout layout, std::string_view name, bool flow_file, std::int32_t choice);
 // A station file's name as it is in the folder (its letter case may differ from the name
 // formed from the identifier): what a command given to the user must name.
 std::string name_in_folder(std::string_view name);

@@ -56,6 +56,7 @@ struct LakeJob {
 struct LakeSettings {
   std::int32_t START_YEAR = 0;
   std::int32_t END_YEAR = 0;
+  std::int32_t CHOICE = 1;
   std::int32_t years = 0;  // of the value array
   std::vector<rec::Text<7>> ids;  // IDSTA, lake i at i - 1
 };
@@ -98,6 +99,7 @@ void read_ahead(LakeJob& job, const LakeSettings& settings) {
     scan.i = job.i;
     scan.START_YEAR = settings.START_YEAR;
     scan.END_YEAR = settings.END_YEAR;
+    scan.CHOICE = settings.CHOICE;
     scan.id = id;
     scan.name = &job.name;
     scan.s = &job.s;
@@ -189,6 +191,7 @@ class Readers {
       : slots_(slots), total_(total), first_pass_(first_pass) {
     settings_.START_YEAR = run.START_YEAR;
     settings_.END_YEAR = run.END_YEAR;
+    settings_.CHOICE = run.CHOICE;
     settings_.years = run.OUTARRAY.years;
     for (std::int32_t i = 1; i <= run.n && i <= run.FLN.size(); ++i) settings_.ids.push_back(run.lakes.IDSTA(i));
   }
