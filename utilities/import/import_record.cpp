@@ -71,50 +71,57 @@ std::string import_record_row(std::string_view when, const Station& station, con
 }
 
 ImportRecord::~ImportRecord() {
-  if (fd_ < 0) return;
-  host::close(fd_);
-  if (made_ && !written_) host::remove(kName);
+  if (fd_ >= 0) host::close(fd_);
 }
+
+namespace {
+
+// What the record there holds decides what goes before the rows: its first line end, whether it
+// is empty, its last byte. ENOENT when it is not there.
+int look_at_record(bool& empty, char& last, std::string& line_end) {
+  empty = true;
+  last = '\n';
+  int fd = -1;
+  if (int err = host::open_read(kName, fd); err != 0) return err;
+  char buffer[65536];
+  char before = '\0';
+  for (;;) {
+    std::size_t got = 0;
+    if (int err = host::read(fd, buffer, sizeof buffer, got); err != 0) {
+      host::close(fd);
+      return err;
+    }
+    if (got == 0) break;
+    for (std::size_t k = 0; line_end.empty() && k < got; ++k) {
+      if (buffer[k] == '\n') line_end = (k > 0 ? buffer[k - 1] : before) == '\r' ? "\r\n" : "\n";
+    }
+    empty = false;
+    before = last = buffer[got - 1];
+  }
+  host::close(fd);
+  return 0;
+}
+
+}  // namespace
 
 void ImportRecord::open() {
   constexpr std::string_view kNothingChanged = "; no station file was changed";
-  // What the file holds decides what goes before the rows: its first line end, its last byte.
   bool empty = true;
   char last = '\n';
-  int fd = -1;
-  if (int err = host::open_read(kName, fd); err == ENOENT) {
-    made_ = true;
+  if (int err = look_at_record(empty, last, line_end_); err == ENOENT) {
+    // Made with its first rows, never before: an import that writes none leaves no record, and
+    // one made meanwhile by another import is appended to, not removed.
+    line_end_ = rec::kLineEnd;
+    return;
   } else if (err != 0) {
     fail(err, kNothingChanged);
-  } else {
-    char buffer[65536];
-    char before = '\0';
-    for (;;) {
-      std::size_t got = 0;
-      if (int read_err = host::read(fd, buffer, sizeof buffer, got); read_err != 0) {
-        host::close(fd);
-        fail(read_err, kNothingChanged);
-      }
-      if (got == 0) break;
-      for (std::size_t k = 0; line_end_.empty() && k < got; ++k) {
-        if (buffer[k] == '\n') line_end_ = (k > 0 ? buffer[k - 1] : before) == '\r' ? "\r\n" : "\n";
-      }
-      empty = false;
-      before = last = buffer[got - 1];
-    }
-    host::close(fd);
   }
   if (line_end_.empty()) line_end_ = rec::kLineEnd;
   if (int err = host::open_append(kName, fd_); err != 0) {
     fd_ = -1;
     fail(err, kNothingChanged);
   }
-  if (empty) {
-    pending_ = kImportRecordHeader;
-    pending_ += line_end_;
-  } else if (last != '\n') {
-    pending_ = line_end_;
-  }
+  before_rows_ = empty ? std::string(kImportRecordHeader) + line_end_ : last != '\n' ? line_end_ : std::string();
 }
 
 void ImportRecord::add(const std::string& row) {
@@ -124,10 +131,31 @@ void ImportRecord::add(const std::string& row) {
 }
 
 void ImportRecord::write() {
-  if (fd_ < 0 || rows_ == 0) return;
+  if (rows_ == 0) return;
   constexpr std::string_view kInPlace = "; the station files are in place, their rows may be missing from it";
+  if (fd_ < 0) {
+    // Not there at open: made now with its header, or, made meanwhile by another import, taken
+    // as it is.
+    if (int err = host::create_new(kName, fd_); err == 0) {
+      before_rows_ = std::string(kImportRecordHeader) + line_end_;
+    } else if (err != EEXIST) {
+      fd_ = -1;
+      fail(err, kInPlace);
+    } else {
+      bool empty = true;
+      char last = '\n';
+      std::string line_end;
+      if (int look_err = look_at_record(empty, last, line_end); look_err != 0) fail(look_err, kInPlace);
+      if (int open_err = host::open_append(kName, fd_); open_err != 0) {
+        fd_ = -1;
+        fail(open_err, kInPlace);
+      }
+      before_rows_ = empty ? std::string(kImportRecordHeader) + line_end_ : last != '\n' ? line_end_ : std::string();
+    }
+  }
+  pending_.insert(0, before_rows_);
+  before_rows_.clear();
   const int err = host::write(fd_, pending_.data(), pending_.size());
-  written_ = true;  // whatever reached the file stays
   pending_.clear();
   rows_ = 0;
   if (err != 0) fail(err, kInPlace);

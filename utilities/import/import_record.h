@@ -46,11 +46,11 @@ class ImportRecord {
   ImportRecord() = default;
   ImportRecord(const ImportRecord&) = delete;
   ImportRecord& operator=(const ImportRecord&) = delete;
-  // Closes the file; one this object made and wrote no row to is removed.
   ~ImportRecord();
 
-  // Opens the record in the working directory, made when missing, before any station file goes
-  // in place. Throws rec::Failure naming it when it cannot be read or opened for writing.
+  // Opens the record in the working directory before any station file goes in place; one that
+  // is not there is made by the first write. Throws rec::Failure naming it when it cannot be read
+  // or opened for writing.
   void open();
   // A row (import_record_row), written by write().
   void add(const std::string& row);
@@ -60,9 +60,8 @@ class ImportRecord {
 
  private:
   int fd_ = -1;
-  bool made_ = false;     // not there (or empty) before open
-  bool written_ = false;  // some row written
   std::string line_end_;
-  std::string pending_;  // what goes at the end with the next write
+  std::string before_rows_;  // the header, or a line end for a last line without one
+  std::string pending_;      // the rows that go at the end with the next write
   std::size_t rows_ = 0;  // rows in pending_
 };
