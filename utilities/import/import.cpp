@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,31 +108,33 @@ std::string unplain_identifier(const RulesRow& row, const std::string& table) {
          "control character): nothing imported for its lake";
 }
 
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    char x = a[k], y = b[k];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
+// A file name with its ASCII letters in upper case: names that differ in letter case alone are
+// one file on Windows, and the run finds either.
+std::string folded(std::string_view name) {
+  std::string text(name);
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// The folder's names by their folded form; of names that differ in letter case alone, the first
+// in sorting order, as the run takes it.
+std::map<std::string, std::string> listed_by_folded_name() {
+  std::vector<std::string> entries = host::working_directory_names();
+  std::sort(entries.begin(), entries.end());
+  std::map<std::string, std::string> listed;
+  for (std::string& entry : entries) listed.emplace(folded(entry), std::move(entry));
+  return listed;
 }
 
 // Where a station file is: the file there under the name formed from the identifier, letter
-// case aside, is the one kept or replaced, under its own name as the folder lists it (entries,
-// sorted), so that no second file of the station in other letter case is ever written, nor the
-// one there renamed (on Windows a name in other letter case opens it too).
-void find_there(StationFile& file, bool replace, const std::vector<std::string>& entries) {
-  std::string there = find_input(file.name);
-  if (there.empty()) return;
-  if (!std::binary_search(entries.begin(), entries.end(), there))
-    for (const std::string& entry : entries)
-      if (same_letters(entry, there)) {
-        there = entry;
-        break;
-      }
-  file.name = std::move(there);
+// case aside, is the one kept or replaced, under its own name as the folder lists it, so that
+// no second file of the station in other letter case is ever written, nor the one there renamed
+// (on Windows a name in other letter case opens it too).
+void find_there(StationFile& file, bool replace, const std::map<std::string, std::string>& listed) {
+  const auto at = listed.find(folded(file.name));
+  if (at == listed.end()) return;
+  file.name = at->second;
   file.there = true;
   file.keep = !replace;
 }
@@ -162,11 +165,10 @@ int import_files(const ImportOptions& options, rec::OutFile& console) {
     stations.add({row.IDSTA, row.XSTA, row.YSTA, row.line});
   }
   // Nothing of the modeller's is lost: a station file that is there stays unless asked.
-  std::vector<std::string> entries = host::working_directory_names();
-  std::sort(entries.begin(), entries.end());
+  const std::map<std::string, std::string> listed = listed_by_folded_name();
   for (Station& station : stations.all()) {
-    find_there(station.daily, options.replace, entries);
-    find_there(station.flow, options.replace, entries);
+    find_there(station.daily, options.replace, listed);
+    find_there(station.flow, options.replace, listed);
   }
 
   // Every source is looked at before any is read: one that cannot be read stops the import
