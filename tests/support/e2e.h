@@ -20,6 +20,17 @@ struct TempDir {
   std::filesystem::path path;
 };
 
+// A fresh temporary directory that is the working directory while the object lives: for the
+// program's code that names files as the run does, bare, in the working directory.
+struct InTempDir {
+  InTempDir() : saved(std::filesystem::current_path()) { std::filesystem::current_path(dir.path); }
+  ~InTempDir() { std::filesystem::current_path(saved); }
+  InTempDir(const InTempDir&) = delete;
+  InTempDir& operator=(const InTempDir&) = delete;
+  TempDir dir;
+  std::filesystem::path saved;
+};
+
 // Runs tarnex in cwd with the given standard input and arguments; waits for it to end.
 Result run_tarnex(const std::filesystem::path& cwd, const std::string& input,
                   const std::vector<std::string>& args = {});

@@ -11,13 +11,7 @@
 namespace {
 
 struct ImportRecordFile : testing::Test {
-  e2e::TempDir dir;
-  std::filesystem::path old_cwd;
-  void SetUp() override {
-    old_cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path);
-  }
-  void TearDown() override { std::filesystem::current_path(old_cwd); }
+  e2e::InTempDir here;
 };
 
 const std::string kHeader(kImportRecordHeader);

@@ -17,13 +17,7 @@ namespace {
 const std::string kHeader = "LONG,LAT,STA_NO,ID,COEFF1,COEFF2,COEFF3,COEFF4,COEFF5,INIT_ELEV,DATUM,DEPTH\n";
 
 struct InTempDir : testing::Test {
-  e2e::TempDir dir;
-  std::filesystem::path old_cwd;
-  void SetUp() override {
-    old_cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path);
-  }
-  void TearDown() override { std::filesystem::current_path(old_cwd); }
+  e2e::InTempDir here;
 };
 
 using RulesRows = InTempDir;
@@ -67,7 +61,7 @@ TEST_F(RulesRows, SameRowsAsTheRun) {
   };
   for (const std::string& table : tables) {
     SCOPED_TRACE(table);
-    e2e::write_file(dir.path / "lake_rules.csv", table);
+    e2e::write_file(here.dir.path / "lake_rules.csv", table);
     std::vector<RulesRow> want, got;
     TableProblem problem;
     std::vector<std::string> warnings;
@@ -90,7 +84,7 @@ TEST_F(RulesRows, SameRowsAsTheRun) {
 }
 
 TEST_F(RulesRows, LinesStationNumbersAndWarnings) {
-  e2e::write_file(dir.path / "Lake_Rules.csv",  // found as the run finds it, letter case aside
+  e2e::write_file(here.dir.path / "Lake_Rules.csv",  // found as the run finds it, letter case aside
                   kHeader + "\n-94.5417,49.7508,7,05PE006,35.00,,0.0,0.0,0.0,323.10,318.30,11.20\n" +
                       "  \n-95,50,,05PF063,80,1.55,0,0,0,254.8,250,6\n,,,,,,,,,,,\n" +
                       "-96,51,8,05PF064,,,,,,,,,NAME\n-97,52,9,,1,2,3,4,5,6,7,8\n,,,,,,,,,,,,\n\n , ,\n");
@@ -129,7 +123,7 @@ TEST_F(RulesRows, LinesStationNumbersAndWarnings) {
 }
 
 TEST_F(RulesRows, EmptyCellsNamedInRuns) {
-  e2e::write_file(dir.path / "lake_rules.csv",
+  e2e::write_file(here.dir.path / "lake_rules.csv",
                   "LONG,LAT,STA_NO,ID,C1,C2\n,2,,A,,,,4,5,,7,8\n-1,,3,B,1,,3,,5,6,7,8\n");
   std::vector<RulesRow> rows;
   TableProblem problem;
