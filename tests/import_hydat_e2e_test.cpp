@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -222,6 +224,22 @@ TEST(ImportHydat, IndexedDatabaseNoDaysAndLeapFebruaries) {
             "01ab001,1,2000/02/29,12.5,E\r\n"
             "01ab001,1,2001/02/01,3.79,B\r\n"
             "01ab001,1,2001/02/28,721,\r\n");
+}
+
+// An archive that another program holds locked for a moment (a second import reading it on
+// Windows, a tool updating it) is waited for, not taken for one that cannot be read.
+TEST(ImportHydat, ArchiveLockedForAMomentIsWaitedFor) {
+  e2e::StationData s("-97,50,1,01ab001,1,1,0,0,0,1,1,1\n");
+  e2e::run_sql(s.wsc / "archive.db", small_archive());
+  e2e::WriteLock lock(s.wsc / "archive.db");
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    lock.release();
+  });
+  const e2e::Result r = e2e::run_tarnex(s.wsc, "", {"import", "archive.db"});
+  releaser.join();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(s.wsc / "01ab001_Daily_Flow_ts.csv"));
 }
 
 // Values on days that a row's month has but its NO_DAYS leaves out stay out, and one warning per

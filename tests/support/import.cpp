@@ -26,6 +26,20 @@ void run_sql(const std::filesystem::path& db, const std::string& sql) {
   sqlite3_close(d);
 }
 
+WriteLock::WriteLock(const std::filesystem::path& db) {
+  EXPECT_EQ(sqlite3_open(db.string().c_str(), &d_), SQLITE_OK) << db;
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(d_, "BEGIN EXCLUSIVE", nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+}
+
+void WriteLock::release() {
+  if (d_ == nullptr) return;
+  sqlite3_exec(d_, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(d_);
+  d_ = nullptr;
+}
+
 std::string dly_flows_table() {
   std::string sql = "CREATE TABLE DLY_FLOWS (STATION_NUMBER TEXT, YEAR INTEGER, MONTH INTEGER, NO_DAYS INTEGER";
   for (int d = 1; d <= 31; ++d)

@@ -10,6 +10,8 @@
 
 #include "support/e2e.h"
 
+struct sqlite3;
+
 namespace e2e {
 
 // A set-up in a temporary directory: the station-data folder resrl/WSC_data with a rules table
@@ -26,6 +28,20 @@ std::set<std::string> names_in(const std::filesystem::path& dir);
 // Runs the SQL statements on the database at path, made when missing. Fails the test on an
 // error.
 void run_sql(const std::filesystem::path& db, const std::string& sql);
+
+// Holds the database at path locked for writing, as a program that changes it does, from the
+// object's making until release() or its end.
+class WriteLock {
+ public:
+  explicit WriteLock(const std::filesystem::path& db);
+  ~WriteLock() { release(); }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+  void release();
+
+ private:
+  ::sqlite3* d_ = nullptr;
+};
 
 // A DLY_FLOWS table of HYDAT's shape (STATION_NUMBER, YEAR, MONTH, NO_DAYS, FLOW1, FLOW_SYMBOL1,
 // ..., FLOW31, FLOW_SYMBOL31): its CREATE TABLE statement.

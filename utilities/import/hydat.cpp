@@ -18,6 +18,9 @@
 // Named, not anonymous: HydatSource holds its reader.
 namespace hydat_detail {
 
+// How long a lock another program holds on the archive is waited for.
+constexpr int kHydatBusyMilliseconds = 10000;
+
 // A statement, finalized however the reading ends.
 struct Statement {
   sqlite3_stmt* st = nullptr;
@@ -429,6 +432,9 @@ HydatDatabase open_hydat(const std::string& path, const std::string& shown) {
   if (sqlite3_open_v2(file_name_for_sqlite(path).c_str(), &database.db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK)
     throw rec::Failure(shown + ": cannot open as a database: " + sqlite_message(database.db_));
+  // Another program may hold the archive locked for a moment (a second import or search reading it
+  // on Windows, a tool updating it): waited for, not taken for an archive that cannot be read.
+  sqlite3_busy_timeout(database.db_, hydat_detail::kHydatBusyMilliseconds);
   return database;
 }
 
